@@ -1,0 +1,21 @@
+# Compile settings shared by every target of the project.
+add_library(quellor_options INTERFACE)
+target_compile_features(quellor_options INTERFACE cxx_std_20)
+target_compile_definitions(quellor_options INTERFACE
+    QT_NO_CAST_TO_ASCII
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_FOREACH
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_DISABLE_DEPRECATED_BEFORE=0x060000
+    QUELLOR_VERSION="${PROJECT_VERSION}")
+if(MSVC)
+    target_compile_options(quellor_options INTERFACE /W4 /utf-8 /permissive-)
+    if(QUELLOR_WERROR)
+        target_compile_options(quellor_options INTERFACE /WX)
+    endif()
+else()
+    target_compile_options(quellor_options INTERFACE -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor)
+    if(QUELLOR_WERROR)
+        target_compile_options(quellor_options INTERFACE -Werror)
+    endif()
+endif()
