@@ -1,0 +1,63 @@
+// Frequency and tone encodings: packed decimal frequencies, 16-bit tone words, their texts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+
+struct TRadioState;
+
+using TFreqBytes = std::array<std::uint8_t, 4>;
+using TToneBytes = std::array<std::uint8_t, 2>;
+
+// The integer value of a text of hexadecimal digits; none for an empty text or another character.
+std::optional<int> HexToInt(const QString& text);
+// The byte given by the first two hexadecimal digits of a text.
+std::optional<std::uint8_t> HexToByte(const QString& text);
+// True when any of the capital letters A..F occurs in the text.
+bool HasHexLetter(const QString& text);
+// The byte as two upper-case hexadecimal digits.
+QString ByteHex(std::uint8_t value);
+
+// Reads a decimal number in the current locale (a full stop is also accepted); surrounding blanks
+// are ignored. None when the text is not a number.
+std::optional<double> ParseDecimal(const QString& text);
+// The number with exactly `decimals` decimals in the current locale, without group separators.
+QString FormatDecimal(double value, int decimals);
+// value * 10^decimals rounded to a whole number, halves away from zero, exact for typed decimals.
+long long RoundScaled(double value, int decimals);
+
+// "0.00000" text of a frequency in MHz.
+QString FreqText(double mhz);
+
+// Encodes a frequency text (MHz; anything from "MHz" on ignored). FF FF FF FF for an empty text;
+// none when the text is not a number in 0 <= value < 1000.
+std::optional<TFreqBytes> FreqToBcd(const QString& text);
+// The frequency of four stored bytes in MHz; -1.0 when absent (a hexadecimal letter in any byte).
+double DecodeFreq(const std::uint8_t* bytes);
+
+// Encodes a tone text ("67.0", "D023N"; anything from "Hz" on ignored). FF FF for an empty text;
+// none for a text that cannot be encoded.
+std::optional<TToneBytes> ToneToBcd(const QString& text);
+// The tone text of two stored bytes (low byte first); empty for no tone or an unreadable word.
+QString DecodeTone(const std::uint8_t* bytes);
+
+// Moves a frequency onto the 5 kHz raster unless it already lies on the 5 or 6.25 kHz raster.
+double SnapToStep(const TRadioState& state, double mhz);
+
+enum class FreqMessage { ErrRange, OutRange };
+
+// Receives the warnings of the frequency range check; the application shows them to the user.
+class FrequencyReporter {
+public:
+    virtual ~FrequencyReporter() = default;
+    virtual void Report(FreqMessage message) = 0;
+};
+
+// Range check of an entered frequency against the current model and band.
+double CheckFrequency(const TRadioState& state, double mhz, FrequencyReporter* reporter);
+
+// Turns a typed tone text into a valid tone text ("30.0".."290.0", "DoooN"/"DoooI" or "D777N").
+QString NormaliseToneText(const QString& text);

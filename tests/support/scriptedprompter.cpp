@@ -1,0 +1,41 @@
+// The scripted prompter of the tests.
+#include "scriptedprompter.h"
+
+TScriptedPrompter::TScriptedPrompter() : Previous(SetPrompter(this)) {}
+
+TScriptedPrompter::~TScriptedPrompter() {
+    SetPrompter(Previous);
+}
+
+QStringList TScriptedPrompter::Texts() const {
+    QStringList texts;
+    for (const auto& m : Messages) {
+        texts.append(m.Text);
+    }
+    return texts;
+}
+
+int TScriptedPrompter::MessageBox(const QString& caption, const QString& text, int kind) {
+    Messages.append({caption, text, kind});
+    if (kind == Msg::Information) {
+        return Msg::Ok;
+    }
+    if (!Answers.isEmpty()) {
+        return Answers.takeFirst();
+    }
+    return kind == Msg::YesNo ? Msg::No : Msg::Cancel;
+}
+
+void TScriptedPrompter::ErrorMessage(const QString& text) {
+    Errors.append(text);
+}
+
+QString TScriptedPrompter::OpenFileName(const QString&) {
+    ++OpenDialogs;
+    return OpenNames.isEmpty() ? QString() : OpenNames.takeFirst();
+}
+
+QString TScriptedPrompter::SaveFileName(const QString&) {
+    ++SaveDialogs;
+    return SaveNames.isEmpty() ? QString() : SaveNames.takeFirst();
+}
