@@ -1,0 +1,91 @@
+// Loading the message texts, listing the languages and showing message boxes.
+#include "language.h"
+
+#include "globals.h"
+#include "inifile.h"
+#include "prompter.h"
+#include "settings.h"
+
+namespace {
+
+const TLanguageKey Keys[] = {
+    {"Confirmation", &TLanguage::Confirmation, "提示"},
+    {"ExitProgram", &TLanguage::ExitProgram, "确定要退出系统？"},
+    {"SaveProgram", &TLanguage::SaveProgram, "是否保存数据？"},
+    {"Channel", &TLanguage::Channel, "信道"},
+    {"Info", &TLanguage::Info, "信息"},
+    {"OutRange", &TLanguage::OutRange, "频率超出范围！"},
+    {"Caution", &TLanguage::Caution, "注意"},
+    {"FChBigT", &TLanguage::FChBigT, "起始频道应小于结束频道！"},
+    {"Close", &TLanguage::Close, "已关闭"},
+    {"Open", &TLanguage::Open, "已启动"},
+    {"ComError", &TLanguage::ComError, "检查所有连接及通信端口设置！"},
+    {"ModError", &TLanguage::ModError, "机型错误!"},
+    {"PwdError", &TLanguage::PwdError, "密码错误!"},
+    {"ClearData", &TLanguage::ClearData, "是否清空数据？"},
+    {"Modforce", &TLanguage::Modforce, "是否强制改写？"},
+    {"All", &TLanguage::All, "全部"},
+    {"ErrRange", &TLanguage::ErrRange, "频率出错！"},
+    {"ModelType", &TLanguage::ModelType, "机型"},
+    {"Frequency", &TLanguage::Frequency, "频率"},
+    {"ReadOk", &TLanguage::ReadOk, "读取完成！"},
+    {"WriteOk", &TLanguage::WriteOk, "写入完成！"},
+    {"LPortError", &TLanguage::LPortError, "无法打开端口！"},
+};
+
+// Splits a "|"-separated list: a leading "|" gives an empty first entry, a trailing one nothing.
+void SplitList(QString text, QStringList& out) {
+    while (!text.isEmpty()) {
+        const qsizetype bar = text.indexOf(u'|');
+        if (bar < 0) {
+            out.append(text);
+            text.clear();
+        } else {
+            out.append(text.left(bar));
+            text.remove(0, bar + 1);
+        }
+    }
+}
+
+} // namespace
+
+const TLanguageKey* LanguageKeys(int& count) {
+    count = int(std::size(Keys));
+    return Keys;
+}
+
+QString LanguageFilePath(const QString& languageName) {
+    // The name comes from the settings file and names a file beside the executable, nothing else.
+    if (languageName.contains(u'/') || languageName.contains(u'\\') || languageName.contains(u':') ||
+        languageName == QLatin1String("..")) {
+        return {};
+    }
+    return ALL.AppDir + languageName + QStringLiteral(".Ini");
+}
+
+void LoadLanguageTexts(const QString& languageName) {
+    IniFile ini;
+    const QString path = LanguageFilePath(languageName);
+    if (!path.isEmpty()) {
+        ini.Load(path);
+    }
+    const QString section = QStringLiteral("Language");
+    for (const auto& k : Keys) {
+        LanguageTexts.*k.Field = ini.ReadString(section, QLatin1String(k.Key), QString::fromUtf8(k.Default));
+    }
+}
+
+void ListLanguages(QStringList& displayNames, QStringList& languageNames) {
+    const IniFile ini(SysInfoPath());
+    const QString section = QStringLiteral("SysInfo");
+    SplitList(ini.ReadString(section, QStringLiteral("Language"), QStringLiteral("Chinese|English")),
+              languageNames);
+    SplitList(ini.ReadString(section, ALL.LanguageName, QStringLiteral("中文|英文")), displayNames);
+}
+
+int LangMessageBox(const QString& caption, const QString& text, int kind) {
+    if (kind != Msg::Information && kind != Msg::YesNo && kind != Msg::RetryCancel) {
+        return Msg::Ok;
+    }
+    return Prompter().MessageBox(caption, text, kind);
+}

@@ -1,0 +1,55 @@
+// Message texts of the current language, message boxes and the list of languages.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The 22 message texts, each read from the key of the same name in section "Language".
+class TLanguage {
+public:
+    QString Confirmation;
+    QString ExitProgram;
+    QString SaveProgram;
+    QString Channel;
+    QString Info;
+    QString OutRange;
+    QString Caution;
+    QString FChBigT;
+    QString Close;
+    QString Open;
+    QString ComError;
+    QString ModError;
+    QString PwdError;
+    QString ClearData;
+    QString Modforce;
+    QString All;
+    QString ErrRange;
+    QString ModelType;
+    QString Frequency;
+    QString ReadOk;
+    QString WriteOk;
+    QString LPortError;
+};
+
+struct TLanguageKey {
+    const char* Key;
+    QString TLanguage::*Field;
+    const char* Default; // UTF-8
+};
+
+// The keys in declaration order with their built-in defaults.
+const TLanguageKey* LanguageKeys(int& count);
+
+// The language file of a language: AppDir + name + ".Ini". Empty for a name that is not a bare
+// file name, which then reads as a missing file.
+QString LanguageFilePath(const QString& languageName);
+
+// Refills LanguageTexts from the language file; missing keys take their built-in defaults.
+void LoadLanguageTexts(const QString& languageName);
+
+// Appends the language names and their display names listed in the settings file.
+void ListLanguages(QStringList& displayNames, QStringList& languageNames);
+
+// Shows a message box through the installed prompter. Kinds: 1 information, 2 Yes/No,
+// 22 Retry/Cancel; any other kind shows nothing and returns 1.
+int LangMessageBox(const QString& caption, const QString& text, int kind);

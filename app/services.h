@@ -1,0 +1,19 @@
+// Services of the main window that the file commands and the editors call to keep views in step.
+#pragma once
+
+// The main window implements these; without a window (command-line tool, tests) they do nothing.
+class TMainServices {
+public:
+    virtual ~TMainServices() = default;
+    // Status bar and caption from the current state.
+    virtual void UpdateStatus() {}
+    // 0: redraw the table row of CurrentChannel; 1: close the child windows and reopen the
+    // channel table; 2: reload the channel edit dialog.
+    virtual void RefreshViews(int kind) { (void)kind; }
+    // Selects the tree node of CurrentChannel; kind 2 also reloads the channel edit dialog.
+    virtual void SelectChannelNode(int kind) { (void)kind; }
+};
+
+// Installs the services used from now on (null restores the do-nothing ones); returns the previous.
+TMainServices* SetMainServices(TMainServices* services);
+TMainServices& MainServices();

@@ -1,0 +1,28 @@
+// TALL, the program's one global state object: settings, switches and the radio state.
+#pragma once
+
+#include "model/state.h"
+
+#include <cstdint>
+
+#include <QString>
+
+// The radio part (current model and band, rasters, Modified, RadioImage) comes from TRadioState,
+// which the data-model routines take; the rest are the settings and switches of the program.
+class TALL : public TRadioState {
+public:
+    QString LanguageName;
+    int LanguageIndex = 0;
+    int CurrentChannel = 0;
+    QString PortName;
+    QString AppDir; // ends in a path separator
+    QString ProductTitle;
+    int PicId = 0;
+    bool ChannelEditLock = false;
+    QString HelpPrefix;
+    bool TestOnlineVisible = false;
+    bool SerialEditable = false;
+    bool AboutPictureShown = false;
+    // Constant of the password scrambling; must match the radio's firmware.
+    std::uint8_t PasswordKey = 0;
+};

@@ -1,0 +1,226 @@
+// The start-up sequence, the settings file, the message texts and the language list.
+#include "appfixture.h"
+#include "scriptedprompter.h"
+
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "app/language.h"
+#include "app/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QStandardPaths>
+
+namespace {
+
+class SettingsTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        QFile::remove(UserSysInfoPath());
+    }
+    void TearDown() override { QFile::remove(UserSysInfoPath()); }
+    QString Ini(const QString& key) const {
+        return IniFile(AppPath(QStringLiteral("SysInfo.Ini")))
+            .ReadString(QStringLiteral("SysInfo"), key, QStringLiteral("<absent>"));
+    }
+};
+
+TEST_F(SettingsTest, StartUpWithoutSettingsFileTakesTheDefaults) {
+    StartProgram();
+    EXPECT_EQ(ALL.PortName, QStringLiteral("Com1"));
+    EXPECT_EQ(ALL.LanguageIndex, 0);
+    EXPECT_EQ(ALL.LanguageName, QStringLiteral("Chinese"));
+    EXPECT_EQ(ALL.HelpPrefix, QStringLiteral("Wexo"));
+    EXPECT_EQ(ALL.PicId, 1);
+    EXPECT_EQ(ALL.PasswordKey, DefaultPasswordKey);
+    EXPECT_EQ(ALL.ProductTitle, QStringLiteral("Quellor"));
+    EXPECT_EQ(ALL.CurrentChannel, 1);
+    EXPECT_EQ(ALL.StepSize, 500);
+    EXPECT_EQ(ALL.StepSizeAlt, 625);
+    EXPECT_FALSE(ALL.AboutPictureShown);
+    EXPECT_FALSE(ALL.Modified);
+    EXPECT_EQ(ALL.ModelName, QStringLiteral("Quellor(UHF)"));
+    EXPECT_EQ(ALL.BandText, QStringLiteral("450 - 470MHz"));
+    EXPECT_EQ(ALL.BandLow, 450.0);
+    EXPECT_EQ(ALL.BandHigh, 470.0);
+    EXPECT_EQ(LanguageTexts.ModError, QStringLiteral("机型错误!"));
+    EXPECT_EQ(ALL.AppDir, QDir::toNativeSeparators(Dir.path() + u'/'));
+
+    ALL.PortName = QStringLiteral("COM1");
+    ASSERT_TRUE(SaveSysInfo());
+    EXPECT_EQ(Ini(QStringLiteral("Com")), QStringLiteral("COM1"));
+    EXPECT_EQ(Ini(QStringLiteral("DefaultLanguage")), QStringLiteral("0"));
+    EXPECT_EQ(Ini(QStringLiteral("PicID")), QStringLiteral("0"));
+}
+
+TEST_F(SettingsTest, LanguageChoiceFromTheSettingsFile) {
+    const struct {
+        const char* Language; // null: key absent
+        const char* Index;
+        const char* PicId;
+        const char* Name;
+        int LanguageIndex;
+        int Pic;
+    } cases[] = {
+        {"English|Chinese", "1", "7", "Chinese", 1, 8},
+        {"English|Chinese", "2", "0", "", 2, 1},
+        {"English", "0", "0", "English", 0, 1},
+        {"English|Chinese", "abc", "x", "English", 0, 1},
+        {"English|Chinese", "-1", "0", "", -1, 1},
+        {nullptr, "1", "0", "English", 1, 1},
+        {"|English", "0", "0", "", 0, 1},
+    };
+    for (const auto& c : cases) {
+        QByteArray ini = "[SysInfo]\nDefaultLanguage=" + QByteArray(c.Index) + "\nPicID=" + c.PicId + "\n";
+        if (c.Language) {
+            ini += "Language=" + QByteArray(c.Language) + "\n";
+        }
+        WriteAppFile(QStringLiteral("SysInfo.Ini"), ini);
+        StartProgram();
+        EXPECT_EQ(ALL.LanguageName, QString::fromLatin1(c.Name)) << ini.constData();
+        EXPECT_EQ(ALL.LanguageIndex, c.LanguageIndex) << ini.constData();
+        EXPECT_EQ(ALL.PicId, c.Pic) << ini.constData();
+    }
+}
+
+TEST_F(SettingsTest, SaveWritesThreeKeysAndKeepsTheRest) {
+    WriteAppFile(QStringLiteral("SysInfo.Ini"),
+                 "; mine\n[SysInfo]\nCom=com3\nDefaultLanguage=letters\nPicID=7\nHelp=Manual\n"
+                 "Language=English|Chinese\nCustom=42\n[Window]\nLeft=10\n");
+    StartProgram();
+    EXPECT_EQ(ALL.PortName, QStringLiteral("com3"));
+    EXPECT_EQ(ALL.HelpPrefix, QStringLiteral("Manual"));
+    ALL.PortName = QStringLiteral("COM3");
+    ASSERT_TRUE(SaveSysInfo());
+    EXPECT_EQ(Ini(QStringLiteral("Com")), QStringLiteral("COM3"));
+    EXPECT_EQ(Ini(QStringLiteral("DefaultLanguage")), QStringLiteral("0"));
+    EXPECT_EQ(Ini(QStringLiteral("PicID")), QStringLiteral("7"));
+    EXPECT_EQ(Ini(QStringLiteral("Help")), QStringLiteral("Manual"));
+    EXPECT_EQ(Ini(QStringLiteral("Custom")), QStringLiteral("42"));
+    const QByteArray bytes = ReadFileBytes(AppPath(QStringLiteral("SysInfo.Ini")));
+    EXPECT_TRUE(bytes.contains("; mine"));
+    EXPECT_TRUE(bytes.contains("[Window]\nLeft=10"));
+}
+
+TEST_F(SettingsTest, PasswordKeyIsAHexByte) {
+    const struct {
+        const char* Value;
+        int Key;
+    } cases[] = {
+        {"A5", 0xA5}, {"0x3c", 0x3C}, {"$7", 7}, {"100", DefaultPasswordKey}, {"zz", DefaultPasswordKey}};
+    for (const auto& c : cases) {
+        WriteAppFile(QStringLiteral("SysInfo.Ini"), "[SysInfo]\nPasswordKey=" + QByteArray(c.Value) + "\n");
+        StartProgram();
+        EXPECT_EQ(ALL.PasswordKey, c.Key) << c.Value;
+    }
+}
+
+TEST_F(SettingsTest, UnwritableProgramFolderUsesTheUserConfiguration) {
+    // A program folder that cannot take the file: here one that does not exist.
+    fMaindb.DataModuleCreate(Dir.filePath(QStringLiteral("readonly/")));
+    ALL.PortName = QStringLiteral("COM9");
+    ALL.LanguageIndex = 1;
+    ASSERT_TRUE(SaveSysInfo());
+    EXPECT_TRUE(QFile::exists(UserSysInfoPath()));
+    EXPECT_EQ(SysInfoPath(), UserSysInfoPath());
+    fMaindb.DataModuleCreate(Dir.filePath(QStringLiteral("readonly/")));
+    EXPECT_EQ(ALL.PortName, QStringLiteral("COM9"));
+    EXPECT_EQ(ALL.LanguageIndex, 1);
+    EXPECT_EQ(ALL.LanguageName, QStringLiteral("English")) << "languages of the default list";
+}
+
+TEST_F(SettingsTest, NowhereToSaveIsReported) {
+    QStandardPaths::setTestModeEnabled(false);
+    WriteAppFile(QStringLiteral("plainfile"), "x");
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", AppPath(QStringLiteral("plainfile")).toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", old);
+        QStandardPaths::setTestModeEnabled(true);
+    });
+    fMaindb.DataModuleCreate(Dir.filePath(QStringLiteral("missing/")));
+    QString error;
+    EXPECT_FALSE(SaveSysInfo(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("SysInfo.Ini"))) << qPrintable(error);
+}
+
+TEST_F(SettingsTest, ListLanguagesSplitsBothLists) {
+    StartProgram();
+    QStringList display, names;
+    ListLanguages(display, names);
+    EXPECT_EQ(names, QStringList({QStringLiteral("Chinese"), QStringLiteral("English")}));
+    EXPECT_EQ(display, QStringList({QStringLiteral("中文"), QStringLiteral("英文")}));
+
+    WriteAppFile(QStringLiteral("SysInfo.Ini"),
+                 "[SysInfo]\nLanguage=|English|Chinese|\nDefaultLanguage=1\nEnglish=English|Chinese\n");
+    StartProgram();
+    display.clear();
+    names = QStringList{QStringLiteral("kept")};
+    ListLanguages(display, names);
+    EXPECT_EQ(names, QStringList({QStringLiteral("kept"), QString(), QStringLiteral("English"),
+                                  QStringLiteral("Chinese")}));
+    EXPECT_EQ(display, QStringList({QStringLiteral("English"), QStringLiteral("Chinese")}));
+}
+
+TEST_F(SettingsTest, MessageTextsFromTheLanguageFile) {
+    WriteAppFile(QStringLiteral("SysInfo.Ini"), "[SysInfo]\nLanguage=Test\n");
+    WriteAppFile(QStringLiteral("Test.Ini"), "[language]\nconfirmation=Info\nReadOk=\n");
+    StartProgram();
+    EXPECT_EQ(LanguageTexts.Confirmation, QStringLiteral("Info"));
+    EXPECT_EQ(LanguageTexts.ReadOk, QString()) << "a present empty key gives an empty text";
+    EXPECT_EQ(LanguageTexts.SaveProgram, QStringLiteral("是否保存数据？"));
+
+    LoadLanguageTexts(QString());
+    EXPECT_EQ(LanguageTexts.Confirmation, QStringLiteral("提示"));
+    WriteAppFile(QStringLiteral(".Ini"), "[Language]\nConfirmation=Dot\n");
+    LoadLanguageTexts(QString());
+    EXPECT_EQ(LanguageTexts.Confirmation, QStringLiteral("Dot")) << "an empty name looks for \".Ini\"";
+
+    // A name is a file beside the program, never a path elsewhere.
+    QDir(Dir.path()).mkdir(QStringLiteral("sub"));
+    WriteAppFile(QStringLiteral("sub/Evil.Ini"), "[Language]\nConfirmation=Evil\n");
+    LoadLanguageTexts(QStringLiteral("sub/Evil"));
+    EXPECT_EQ(LanguageTexts.Confirmation, QStringLiteral("提示"));
+}
+
+TEST_F(SettingsTest, MessageBoxKinds) {
+    StartProgram();
+    TScriptedPrompter prompter;
+    prompter.Answers = {Msg::Yes, Msg::Retry};
+    EXPECT_EQ(LangMessageBox(QStringLiteral("T"), QStringLiteral("five"), 5), Msg::Ok);
+    EXPECT_TRUE(prompter.Messages.isEmpty());
+    EXPECT_EQ(LangMessageBox(QStringLiteral("T"), QStringLiteral("info"), 1), Msg::Ok);
+    EXPECT_EQ(LangMessageBox(QStringLiteral("T"), QStringLiteral("q"), 2), Msg::Yes);
+    EXPECT_EQ(LangMessageBox(QStringLiteral("T"), QStringLiteral("r"), 22), Msg::Retry);
+    EXPECT_EQ(LangMessageBox(QStringLiteral("T"), QStringLiteral("r"), 22), Msg::Cancel);
+    EXPECT_EQ(prompter.Messages.size(), 4);
+}
+
+TEST_F(SettingsTest, ShippedFilesCarryEveryMessage) {
+    int count = 0;
+    const TLanguageKey* keys = LanguageKeys(count);
+    ASSERT_EQ(count, 22);
+    for (const char* file : {"English.Ini", "Chinese.Ini"}) {
+        const IniFile ini(SourceDataDir() + QLatin1String(file));
+        ASSERT_TRUE(ini.Exists()) << file;
+        for (int i = 0; i < count; ++i) {
+            EXPECT_TRUE(ini.HasKey(QStringLiteral("Language"), QLatin1String(keys[i].Key)))
+                << file << " " << keys[i].Key;
+        }
+    }
+    const IniFile chinese(SourceDataDir() + QStringLiteral("Chinese.Ini"));
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(chinese.ReadString(QStringLiteral("Language"), QLatin1String(keys[i].Key), QString()),
+                  QString::fromUtf8(keys[i].Default))
+            << keys[i].Key;
+    }
+    const IniFile sys(SourceDataDir() + QStringLiteral("SysInfo.Ini"));
+    EXPECT_EQ(sys.ReadString(QStringLiteral("SysInfo"), QStringLiteral("Language"), QString()),
+              QStringLiteral("English|Chinese"));
+    EXPECT_EQ(sys.ReadString(QStringLiteral("SysInfo"), QStringLiteral("DefaultLanguage"), QString()),
+              QStringLiteral("0"));
+}
+
+} // namespace
