@@ -1,0 +1,40 @@
+// The command-line tool's commands, exit statuses and shared helpers.
+#pragma once
+
+#include <functional>
+#include <span>
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+namespace Exit {
+constexpr int Ok = 0;
+constexpr int Usage = 2;
+constexpr int File = 3;  // a file that cannot be read or written, or is refused
+constexpr int Radio = 4; // the port cannot be opened, or the radio gives no valid answer
+constexpr int Model = 5; // the radio's model is refused
+} // namespace Exit
+
+struct TCliCommand {
+    const char* Name;
+    const char* Summary;
+    std::function<int(const QStringList& args)> Run; // args[0] is "quellor-cli <name>"
+};
+
+// Commands of each group, registered in main.cpp.
+std::span<const TCliCommand> FileCommands();
+
+// One line on stderr, prefixed with the tool's name.
+void PrintError(const QString& text);
+// Writes text to stdout as UTF-8.
+void PrintOut(const QString& text);
+
+// Parses the arguments of a command. On --help prints the help and returns Exit::Ok in `exit`;
+// on a wrong option or argument count prints the error and returns Exit::Usage. Returns true
+// when the command should go on.
+bool ParseCommand(QCommandLineParser& parser, const QStringList& args, int minPositional, int maxPositional,
+                  int& exit);
+
+// Opens a data file as the Open command does; on failure prints the reason and returns false.
+bool OpenDataFile(const QString& path);

@@ -1,0 +1,70 @@
+// Helpers shared by the commands of the command-line tool.
+#include "cli.h"
+
+#include "app/datafile.h"
+
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QDir>
+
+void PrintError(const QString& text) {
+    std::fprintf(stderr, "quellor-cli: %s\n", qUtf8Printable(text));
+}
+
+void PrintOut(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+bool ParseCommand(QCommandLineParser& parser, const QStringList& args, int minPositional, int maxPositional,
+                  int& exit) {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    parser.addOption(help);
+    const bool parsed = parser.parse(args);
+    if (parsed && parser.isSet(help)) {
+        // The usage line names the command, not the path the tool was started by.
+        QString text = parser.helpText();
+        const QString program = QCoreApplication::arguments().value(0);
+        const qsizetype at = text.indexOf(program);
+        if (!program.isEmpty() && at >= 0 && at < text.indexOf(u'\n')) {
+            text.replace(at, program.size(), args.value(0));
+        }
+        PrintOut(text);
+        exit = Exit::Ok;
+        return false;
+    }
+    const qsizetype count = parser.positionalArguments().size();
+    QString problem;
+    if (!parsed) {
+        problem = parser.errorText();
+    } else if (count < minPositional) {
+        problem = QStringLiteral("missing argument");
+    } else if (count > maxPositional) {
+        problem =
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().at(maxPositional));
+    }
+    if (!problem.isEmpty()) {
+        PrintError(QStringLiteral("%1: %2 (see '%1 --help')").arg(args.value(0), problem));
+        exit = Exit::Usage;
+        return false;
+    }
+    return true;
+}
+
+bool OpenDataFile(const QString& path) {
+    const TFileResult result = LoadDataFile(path);
+    if (!result) {
+        if (result.Status == TFileResult::ModelError) {
+            PrintError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), result.Message));
+        } else {
+            PrintError(result.Message);
+        }
+        return false;
+    }
+    DataFileName = path;
+    return true;
+}

@@ -1,0 +1,197 @@
+// Commands on data files: info, export and new.
+#include "cli.h"
+
+#include "app/datafile.h"
+#include "app/globals.h"
+
+#include "model/channel.h"
+#include "model/codecs.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace {
+
+QString JsonString(const QString& text) {
+    QString out = QStringLiteral("\"");
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += QStringLiteral("\\\"");
+            break;
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20) {
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + u'"';
+}
+
+int RunInfo(const QStringList& args) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Prints the model, band, serial number, write time and "
+                                                    "image of a data file as one JSON object."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The data file (.dat)."));
+    int exit = Exit::Ok;
+    if (!ParseCommand(parser, args, 1, 1, exit)) {
+        return exit;
+    }
+    if (!OpenDataFile(parser.positionalArguments().at(0))) {
+        return Exit::File;
+    }
+    QString hex;
+    hex.reserve(ImageSize * 2);
+    for (std::uint8_t b : ALL.RadioImage) {
+        hex += ByteHex(b);
+    }
+    PrintOut(
+        QStringLiteral("{\"model\": %1, \"band\": %2, \"serial\": %3, \"write_time\": %4, \"image\": %5}\n")
+            .arg(JsonString(ALL.ModelName), JsonString(ALL.BandText), JsonString(SerialText(ALL.RadioImage)),
+                 JsonString(DecodeWriteTime(ALL.RadioImage.data() + ImageMap::WriteTime)), JsonString(hex)));
+    return Exit::Ok;
+}
+
+// One CSV line per channel, with the texts the channel table shows.
+QString ChannelsCsv() {
+    static const char* const yesNo[] = {"Yes", "No"};
+    static const char* const power[] = {"Low", "High"};
+    static const char* const width[] = {"Wide", "Narrow"};
+    auto tone = [](const QString& t) { return t.isEmpty() ? QStringLiteral("None") : t; };
+
+    QString csv = QStringLiteral("Channel,RX Frequency,TX Frequency,QT/DQT Dec,QT/DQT Enc,TX Power,W/N,"
+                                 "Scan Add,Compander,Scrambler,Busy Lock\n");
+    for (int ch = 1; ch <= ALL.ChannelCount && ch <= MaxChannels; ++ch) {
+        TChannelData c;
+        if (!DecodeChannel(ALL.RadioImage.data() + ChannelOffset(ch), c)) {
+            csv += QString::number(ch) + QStringLiteral(",,,,,,,,,,\n");
+            continue;
+        }
+        const QStringList fields = {
+            QString::number(ch),
+            FreqText(c.RxFreq),
+            c.TxFreq < 0 ? QString() : FreqText(c.TxFreq),
+            tone(c.RxTone),
+            tone(c.TxTone),
+            QLatin1String(power[c.Bits[ChannelBit::HighPower]]),
+            QLatin1String(width[c.Bits[ChannelBit::NarrowBand]]),
+            QLatin1String(yesNo[c.Bits[ChannelBit::ScanAddOff]]),
+            QLatin1String(yesNo[c.Bits[ChannelBit::CompanderOff]]),
+            QLatin1String(yesNo[c.Bits[ChannelBit::ScramblerOff]]),
+            QLatin1String(yesNo[c.Bits[ChannelBit::BusyLockOff]]),
+        };
+        csv += fields.join(u',') + u'\n';
+    }
+    return csv;
+}
+
+bool WriteOutput(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        PrintError(
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+int RunExport(const QStringList& args) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes the 16 channels of a data file as CSV."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The data file (.dat)."));
+    const QCommandLineOption out({QStringLiteral("o"), QStringLiteral("output")},
+                                 QStringLiteral("Write the CSV to OUT instead of stdout."),
+                                 QStringLiteral("OUT"));
+    parser.addOption(out);
+    int exit = Exit::Ok;
+    if (!ParseCommand(parser, args, 1, 1, exit)) {
+        return exit;
+    }
+    if (!OpenDataFile(parser.positionalArguments().at(0))) {
+        return Exit::File;
+    }
+    const QString csv = ChannelsCsv();
+    if (parser.isSet(out)) {
+        return WriteOutput(parser.value(out), csv.toUtf8()) ? Exit::Ok : Exit::File;
+    }
+    PrintOut(csv);
+    return Exit::Ok;
+}
+
+// The band of the list that the text names; blanks need not match ("27 - 72MHz").
+QString FindBand(const QString& text) {
+    for (int i = 0; i < BandList.Count(); ++i) {
+        const QString& band = BandList.At(i).Text;
+        if (band == text || band.simplified() == text.simplified()) {
+            return band;
+        }
+    }
+    return {};
+}
+
+int RunNew(const QStringList& args) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes the data file of a new, empty radio."));
+    const QCommandLineOption band(QStringLiteral("band"),
+                                  QStringLiteral("The band, for example \"400 - 470MHz\" (default: the first "
+                                                 "model's default band)."),
+                                  QStringLiteral("BAND"));
+    const QCommandLineOption out({QStringLiteral("o"), QStringLiteral("output")},
+                                 QStringLiteral("The data file to write."), QStringLiteral("FILE"));
+    parser.addOption(band);
+    parser.addOption(out);
+    int exit = Exit::Ok;
+    if (!ParseCommand(parser, args, 0, 0, exit)) {
+        return exit;
+    }
+    if (!parser.isSet(out)) {
+        PrintError(QStringLiteral("%1: -o FILE is required (see '%1 --help')").arg(args.value(0)));
+        return Exit::Usage;
+    }
+    if (parser.isSet(band)) {
+        const QString text = FindBand(parser.value(band));
+        if (text.isEmpty() || !ModelCatalogue.FindByBand(text)) {
+            QStringList offered;
+            for (int i = 0; i < ModelCatalogue.Count(); ++i) {
+                offered += ModelCatalogue.Items(i)->Bands;
+            }
+            PrintError(QStringLiteral("no model offers the band \"%1\"; the bands are: %2")
+                           .arg(parser.value(band), offered.join(QStringLiteral(", "))));
+            return Exit::Usage;
+        }
+        SelectModel(ALL, ModelCatalogue, BandList, BandList.CodeOf(text), true);
+    }
+    FileNew();
+    const TFileResult result = SaveDataFile(parser.value(out));
+    if (!result) {
+        PrintError(result.Message);
+        return Exit::File;
+    }
+    return Exit::Ok;
+}
+
+const TCliCommand Commands[] = {
+    {"info", "Show the model, band, serial number, write time and image of a data file (JSON)", RunInfo},
+    {"export", "Write the channels of a data file as CSV", RunExport},
+    {"new", "Write the data file of a new, empty radio", RunNew},
+};
+
+} // namespace
+
+std::span<const TCliCommand> FileCommands() {
+    return Commands;
+}

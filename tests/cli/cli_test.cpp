@@ -1,0 +1,155 @@
+// quellor-cli end to end: outputs byte for byte, exit statuses, files written.
+#include "appfixture.h"
+
+#include <QDate>
+#include <QProcess>
+
+namespace {
+
+struct CliRun {
+    int Exit = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+CliRun Cli(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(QUELLOR_BIN_DIR "/quellor-cli"), args);
+    EXPECT_TRUE(p.waitForFinished(20000)) << qPrintable(args.join(u' '));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+QString Fixture(const char* name) {
+    return FixtureDir() + QLatin1String(name);
+}
+
+class CliTest : public AppFixture {};
+
+TEST_F(CliTest, InfoAndExportMatchTheFixturesByteForByte) {
+    for (const char* name : {"mixed", "vhf", "nonp"}) {
+        const QString dat = Fixture(name) + QStringLiteral(".dat");
+        const CliRun info = Cli({QStringLiteral("info"), dat});
+        EXPECT_EQ(info.Exit, 0) << name << info.Err.constData();
+        EXPECT_EQ(info.Out, ReadFileBytes(Fixture(name) + QStringLiteral(".info.json"))) << name;
+        EXPECT_TRUE(info.Err.isEmpty()) << info.Err.constData();
+
+        const CliRun csv = Cli({QStringLiteral("export"), dat});
+        EXPECT_EQ(csv.Exit, 0) << name;
+        EXPECT_EQ(csv.Out, ReadFileBytes(Fixture(name) + QStringLiteral(".csv"))) << name;
+    }
+}
+
+TEST_F(CliTest, ExportToAFile) {
+    const QString out = AppPath(QStringLiteral("channels.csv"));
+    const CliRun r = Cli({QStringLiteral("export"), Fixture("mixed.dat"), QStringLiteral("-o"), out});
+    EXPECT_EQ(r.Exit, 0) << r.Err.constData();
+    EXPECT_TRUE(r.Out.isEmpty());
+    EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(Fixture("mixed.csv")));
+}
+
+TEST_F(CliTest, RefusedFilesExitWithThreeAndOneLine) {
+    const struct {
+        const char* File;
+        const char* Says;
+    } cases[] = {
+        {"unknown.dat", "Wrong radio model"},
+        {"short.dat", "300 bytes"},
+        {"badband.dat", "band digits"},
+        {"missing.dat", "missing.dat"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"info", "export"}) {
+            const CliRun r = Cli({QLatin1String(command), Fixture(c.File)});
+            EXPECT_EQ(r.Exit, 3) << command << " " << c.File;
+            EXPECT_TRUE(r.Out.isEmpty()) << c.File;
+            EXPECT_EQ(r.Err.count('\n'), 1) << r.Err.constData();
+            EXPECT_TRUE(r.Err.contains(c.Says)) << r.Err.constData();
+            EXPECT_TRUE(r.Err.contains(c.File)) << r.Err.constData();
+        }
+    }
+    const CliRun unwritable = Cli({QStringLiteral("export"), Fixture("mixed.dat"), QStringLiteral("-o"),
+                                   AppPath(QStringLiteral("no/dir/x.csv"))});
+    EXPECT_EQ(unwritable.Exit, 3);
+    EXPECT_TRUE(unwritable.Err.contains("x.csv"));
+}
+
+TEST_F(CliTest, WrongUsageExitsWithTwo) {
+    const QStringList cases[] = {
+        {},
+        {QStringLiteral("frobnicate")},
+        {QStringLiteral("info")},
+        {QStringLiteral("info"), QStringLiteral("a.dat"), QStringLiteral("b.dat")},
+        {QStringLiteral("export"), QStringLiteral("--bogus"), QStringLiteral("a.dat")},
+        {QStringLiteral("new")},
+        {QStringLiteral("new"), QStringLiteral("-o"), QStringLiteral("x.dat"), QStringLiteral("--band"),
+         QStringLiteral("999 - 1000MHz")},
+        {QStringLiteral("new"), QStringLiteral("-o"), QStringLiteral("x.dat"), QStringLiteral("--band"),
+         QStringLiteral(" 27 -  72MHz")},
+    };
+    for (const auto& args : cases) {
+        const CliRun r = Cli(args);
+        EXPECT_EQ(r.Exit, 2) << qPrintable(args.join(u' '));
+        EXPECT_FALSE(r.Err.isEmpty());
+        EXPECT_TRUE(r.Out.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("x.dat")));
+}
+
+TEST_F(CliTest, HelpForTheToolAndEachCommand) {
+    for (const QStringList& args : {QStringList{QStringLiteral("--help")},
+                                    QStringList{QStringLiteral("info"), QStringLiteral("--help")},
+                                    QStringList{QStringLiteral("export"), QStringLiteral("-h")},
+                                    QStringList{QStringLiteral("new"), QStringLiteral("--help")}}) {
+        const CliRun r = Cli(args);
+        EXPECT_EQ(r.Exit, 0) << qPrintable(args.join(u' '));
+        EXPECT_TRUE(r.Out.contains("Usage: quellor-cli")) << r.Out.constData();
+    }
+}
+
+// The bytes of a new file, with the two time stamps checked for plausibility and then masked.
+QByteArray NewFileBytes(const QString& path) {
+    QByteArray b = ReadFileBytes(path);
+    EXPECT_EQ(b.size(), 448);
+    const int year = QDate::currentDate().year();
+    EXPECT_EQ(quint8(b[8]) | quint8(b[9]) << 8, year);
+    EXPECT_EQ(quint8(b[368]) | quint8(b[369]) << 8, year);
+    for (int i : {8, 9, 10, 11, 12, 13}) {
+        b[i] = 0;
+    }
+    for (int i = 368; i < 375; ++i) {
+        b[i] = 0;
+    }
+    return b;
+}
+
+TEST_F(CliTest, NewWritesTheDefaultImageOfTheBand) {
+    const struct {
+        QStringList Band;
+        const char* Digits;
+        std::uint8_t Code;
+    } cases[] = {
+        {{}, "450470", 244},
+        {{QStringLiteral("--band"), QStringLiteral("400 - 470MHz")}, "400470", 247},
+        {{QStringLiteral("--band"), QStringLiteral("136 - 174MHz")}, "136174", 242},
+        {{QStringLiteral("--band=470 - 650MHz")}, "470650", 246},
+    };
+    for (const auto& c : cases) {
+        const QString out = AppPath(QStringLiteral("new.dat"));
+        const CliRun r = Cli(QStringList{QStringLiteral("new"), QStringLiteral("-o"), out} + c.Band);
+        ASSERT_EQ(r.Exit, 0) << r.Err.constData();
+        QByteArray expected =
+            Hex("50544B5049") + QByteArray::fromHex(c.Digits) + QByteArray(6, '\0') + Hex("FFFF");
+        expected += QByteArray(288, char(0xFF));                            // 16..303
+        expected += Hex("01010000050101010001FFFFFF0103FF01050106");        // 304..323
+        expected += QByteArray(12, char(0xFF));                             // 324..335
+        expected += Hex("50544B5049") + char(c.Code) + QByteArray(2, '\0'); // 336..343
+        expected += QByteArray(24, char(0xFF));                             // 344..367
+        expected += QByteArray(7, '\0');                                    // 368..374 (masked)
+        expected += QByteArray(57, char(0xFF));                             // 375..431
+        expected += QByteArray(16, '\0');                                   // 432..447
+        EXPECT_EQ(NewFileBytes(out).toHex(), expected.toHex()) << c.Digits;
+    }
+}
+
+} // namespace
