@@ -23,7 +23,9 @@ struct TCliCommand {
 };
 
 // Commands of each group, registered in main.cpp.
-std::span<const TCliCommand> FileCommands();
+std::span<const TCliCommand> FileCommands();   // info, export, new
+std::span<const TCliCommand> RadioCommands();  // ports, read, write
+std::span<const TCliCommand> ReportCommands(); // report
 
 // One line on stderr, prefixed with the tool's name.
 void PrintError(const QString& text);

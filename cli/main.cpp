@@ -13,8 +13,8 @@ namespace {
 
 std::vector<TCliCommand> AllCommands() {
     std::vector<TCliCommand> commands;
-    for (const auto& c : FileCommands()) {
-        commands.push_back(c);
+    for (auto group : {FileCommands(), RadioCommands(), ReportCommands()}) {
+        commands.insert(commands.end(), group.begin(), group.end());
     }
     return commands;
 }

@@ -1,0 +1,131 @@
+// ApplyFormTexts over Qt's widget kinds.
+#include "formtexts.h"
+
+#include "inifile.h"
+#include "language.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr const char* MarkerProperty = "quellorTranslationMarker";
+
+class Texts {
+public:
+    Texts(const QString& path, const QString& section) : Section(section) {
+        if (!path.isEmpty()) {
+            Ini.Load(path);
+        }
+    }
+    // The value of the key, or `current` when the file lacks it.
+    QString Get(const QString& key, const QString& current) const {
+        return Ini.HasKey(Section, key) ? Ini.ReadString(Section, key, current) : current;
+    }
+
+private:
+    IniFile Ini;
+    QString Section;
+};
+
+QString Key(const QObject* o, const char* suffix) { return o->objectName() + QLatin1String(suffix); }
+QString Key(const QObject* o, int n) { return o->objectName() + u'.' + QString::number(n); }
+
+bool OnToolBar(const QAction* action) {
+    for (QObject* o : action->associatedObjects()) {
+        if (qobject_cast<QToolBar*>(o)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Apply(QObject* o, const Texts& t, bool translateLists) {
+    if (o->objectName().isEmpty()) {
+        return;
+    }
+    const int marker = TranslationMarker(o);
+    if (auto* label = qobject_cast<QLabel*>(o)) {
+        label->setText(t.Get(Key(o, ".Caption"), label->text()));
+    } else if (auto* action = qobject_cast<QAction*>(o)) {
+        action->setText(t.Get(Key(o, ".Caption"), action->text()));
+        if (OnToolBar(action)) {
+            action->setToolTip(t.Get(Key(o, ".Hint"), action->toolTip()));
+        }
+    } else if (auto* push = qobject_cast<QPushButton*>(o)) {
+        push->setText(t.Get(Key(o, ".Caption"), push->text()));
+    } else if (auto* tool = qobject_cast<QToolButton*>(o)) {
+        tool->setText(t.Get(Key(o, ".Caption"), tool->text()));
+        tool->setToolTip(t.Get(Key(o, ".Hint"), tool->toolTip()));
+    } else if (auto* table = qobject_cast<QTableView*>(o)) {
+        QAbstractItemModel* model = table->model();
+        if (marker != Marker::Never && model) {
+            for (int n = 1; n <= model->columnCount(); ++n) {
+                const QString current = model->headerData(n - 1, Qt::Horizontal).toString();
+                model->setHeaderData(n - 1, Qt::Horizontal, t.Get(Key(o, n), current));
+            }
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(o)) {
+        if (translateLists && marker != Marker::Never) {
+            const QSignalBlocker block(combo);
+            const int selected = combo->currentIndex();
+            const int count = marker == Marker::FirstOnly ? std::min(1, combo->count()) : combo->count();
+            for (int n = 0; n < count; ++n) {
+                combo->setItemText(n, t.Get(Key(o, n), combo->itemText(n)));
+            }
+            combo->setCurrentIndex(selected);
+        }
+    } else if (auto* check = qobject_cast<QCheckBox*>(o)) {
+        check->setText(t.Get(Key(o, ".Caption"), check->text()));
+    } else if (auto* radio = qobject_cast<QRadioButton*>(o)) {
+        radio->setText(t.Get(Key(o, ".Caption"), radio->text()));
+    } else if (auto* group = qobject_cast<QGroupBox*>(o)) {
+        group->setTitle(t.Get(Key(o, ".Caption"), group->title()));
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QWidget* page = tabs->widget(i);
+            if (!page->objectName().isEmpty()) {
+                tabs->setTabText(i, t.Get(Key(page, ".Caption"), tabs->tabText(i)));
+            }
+        }
+    } else if (auto* list = qobject_cast<QListWidget*>(o)) {
+        if (marker != Marker::Never) {
+            for (int n = 0; n < list->count(); ++n) {
+                list->item(n)->setText(t.Get(Key(o, n), list->item(n)->text()));
+            }
+        }
+    }
+}
+
+// Depth-first over the children in the order they were created.
+void Walk(QObject* parent, const Texts& t, bool translateLists) {
+    for (QObject* child : parent->children()) {
+        Apply(child, t, translateLists);
+        Walk(child, t, translateLists);
+    }
+}
+
+} // namespace
+
+void SetTranslationMarker(QObject* control, int marker) { control->setProperty(MarkerProperty, marker); }
+
+int TranslationMarker(const QObject* control) { return control->property(MarkerProperty).toInt(); }
+
+bool ApplyFormTexts(QWidget* window, const QString& languageName, bool translateLists) {
+    const Texts t(LanguageFilePath(languageName), window->objectName());
+    window->setWindowTitle(t.Get(Key(window, ".Caption"), window->windowTitle()));
+    Walk(window, t, translateLists);
+    return true;
+}

@@ -1,0 +1,27 @@
+// Applying a language file to a window: captions, hints and list entries by object name.
+#pragma once
+
+#include <QString>
+
+class QObject;
+class QWidget;
+
+// Marker that tells ApplyFormTexts whether a list control's entries are translated.
+namespace Marker {
+constexpr int Never = -2;     // entries (or grid header cells) are never replaced
+constexpr int FirstOnly = -3; // drop-down lists: only entry 0 is replaced
+} // namespace Marker
+
+// Sets or reads the translation marker of a combo box, list widget or table (0 when unset).
+void SetTranslationMarker(QObject* control, int marker);
+int TranslationMarker(const QObject* control);
+
+// Replaces the texts of `window` and of everything it owns from the section named after the
+// window's objectName in the language file of `languageName`. A key missing from the file leaves
+// the text as it is. Drop-down lists are translated only when `translateLists` is set; list
+// widgets and table headers always (unless marked Never). Returns true.
+//
+// Keys: <window>.Caption (title), <name>.Caption (label, action, button, check box, radio button,
+// group box, tab page), <name>.Hint (tool button, toolbar action), <name>.<n> (entry n of a combo
+// box or list widget, from 0), <grid>.<n> (header of table column n, counting from 1).
+bool ApplyFormTexts(QWidget* window, const QString& languageName, bool translateLists);

@@ -1,0 +1,82 @@
+// Message boxes and file dialogs of the desktop program; nothing else shows them.
+#include "widgetprompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+QWidget* Parent() { return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow(); }
+} // namespace
+
+int TWidgetPrompter::MessageBox(const QString& caption, const QString& text, int kind) {
+    QMessageBox box(Parent());
+    box.setObjectName(QStringLiteral("LangMessageBox"));
+    box.setWindowTitle(caption);
+    box.setText(text);
+    if (kind == Msg::YesNo) {
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+    } else if (kind == Msg::RetryCancel) {
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Retry);
+    } else {
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Msg::Yes;
+    case QMessageBox::No:
+        return Msg::No;
+    case QMessageBox::Retry:
+        return Msg::Retry;
+    case QMessageBox::Cancel:
+        return Msg::Cancel;
+    default:
+        return kind == Msg::YesNo ? Msg::No : kind == Msg::RetryCancel ? Msg::Cancel : Msg::Ok;
+    }
+}
+
+void TWidgetPrompter::ErrorMessage(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok, Parent());
+    box.setObjectName(QStringLiteral("ErrorMessageBox"));
+    box.exec();
+}
+
+QString TWidgetPrompter::QtFilter(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList qt;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i];
+        const qsizetype paren = name.indexOf(u'(');
+        if (paren > 0) {
+            name.truncate(paren);
+        }
+        qt.append(name.trimmed() + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')');
+    }
+    return qt.join(QStringLiteral(";;"));
+}
+
+QString TWidgetPrompter::OpenFileName(const QString& filter) {
+    QFileDialog dialog(Parent(), QString(), QString(), QtFilter(filter));
+    dialog.setObjectName(QStringLiteral("odOpen"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("dat"));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                  : QString();
+}
+
+QString TWidgetPrompter::SaveFileName(const QString& filter) {
+    QFileDialog dialog(Parent(), QString(), QString(), QtFilter(filter));
+    dialog.setObjectName(QStringLiteral("sdSave"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("dat"));
+    // The data file format has always replaced an existing file without asking.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                  : QString();
+}

@@ -1,0 +1,17 @@
+// The desktop program's prompter: message boxes and file dialogs.
+#pragma once
+
+#include "prompter.h"
+
+class QWidget;
+
+class TWidgetPrompter : public TPrompter {
+public:
+    int MessageBox(const QString& caption, const QString& text, int kind) override;
+    void ErrorMessage(const QString& text) override;
+    QString OpenFileName(const QString& filter) override;
+    QString SaveFileName(const QString& filter) override;
+
+    // The filter of the file dialogs in Qt's form: "Data File(*.dat)|*.dat" gives "Data File (*.dat)".
+    static QString QtFilter(const QString& filter);
+};
