@@ -1,6 +1,7 @@
 // ApplyFormTexts over Qt's widget kinds.
 #include "formtexts.h"
 
+#include "globals.h"
 #include "inifile.h"
 #include "language.h"
 
@@ -128,4 +129,10 @@ bool ApplyFormTexts(QWidget* window, const QString& languageName, bool translate
     window->setWindowTitle(t.Get(Key(window, ".Caption"), window->windowTitle()));
     Walk(window, t, translateLists);
     return true;
+}
+
+void ApplyWindowTexts(QWidget* window, bool translateLists) {
+    if (ALL.LanguageIndex > 0) {
+        ApplyFormTexts(window, ALL.LanguageName, translateLists);
+    }
 }

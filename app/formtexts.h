@@ -25,3 +25,7 @@ int TranslationMarker(const QObject* control);
 // group box, tab page), <name>.Hint (tool button, toolbar action), <name>.<n> (entry n of a combo
 // box or list widget, from 0), <grid>.<n> (header of table column n, counting from 1).
 bool ApplyFormTexts(QWidget* window, const QString& languageName, bool translateLists);
+
+// What most windows do when they show: apply the current language file, but only when a language
+// other than the first is chosen (the designed texts are the first language's).
+void ApplyWindowTexts(QWidget* window, bool translateLists);

@@ -12,6 +12,14 @@ public:
     virtual void RefreshViews(int kind) { (void)kind; }
     // Selects the tree node of CurrentChannel; kind 2 also reloads the channel edit dialog.
     virtual void SelectChannelNode(int kind) { (void)kind; }
+    // Closes every child window.
+    virtual void CloseChildWindows() {}
+    // Opens or activates the channel table.
+    virtual void ShowChannelTable() {}
+    // Tree captions from the hidden labels of the current language.
+    virtual void SetTreeCaptions() {}
+    // Applies the current language file to the main window itself, lists included.
+    virtual void ApplyLanguage() {}
 };
 
 // Installs the services used from now on (null restores the do-nothing ones); returns the previous.
