@@ -41,8 +41,12 @@ private:
     QString Section;
 };
 
-QString Key(const QObject* o, const char* suffix) { return o->objectName() + QLatin1String(suffix); }
-QString Key(const QObject* o, int n) { return o->objectName() + u'.' + QString::number(n); }
+QString Key(const QObject* o, const char* suffix) {
+    return o->objectName() + QLatin1String(suffix);
+}
+QString Key(const QObject* o, int n) {
+    return o->objectName() + u'.' + QString::number(n);
+}
 
 bool OnToolBar(const QAction* action) {
     for (QObject* o : action->associatedObjects()) {
@@ -120,9 +124,13 @@ void Walk(QObject* parent, const Texts& t, bool translateLists) {
 
 } // namespace
 
-void SetTranslationMarker(QObject* control, int marker) { control->setProperty(MarkerProperty, marker); }
+void SetTranslationMarker(QObject* control, int marker) {
+    control->setProperty(MarkerProperty, marker);
+}
 
-int TranslationMarker(const QObject* control) { return control->property(MarkerProperty).toInt(); }
+int TranslationMarker(const QObject* control) {
+    return control->property(MarkerProperty).toInt();
+}
 
 bool ApplyFormTexts(QWidget* window, const QString& languageName, bool translateLists) {
     const Texts t(LanguageFilePath(languageName), window->objectName());
