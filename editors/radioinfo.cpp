@@ -1,0 +1,160 @@
+// The radio information window and the report heading it supplies.
+#include "radioinfo.h"
+
+#include "childwindow.h"
+
+#include "app/formtexts.h"
+#include "app/globals.h"
+#include "app/imageedit.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int SerialSize = 16;
+
+QLabel* NewLabel(QWidget* parent, const char* name, const char* text) {
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    l->setObjectName(QLatin1String(name));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QLineEdit* NewField(QWidget* parent, const char* name, int maxLength) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(maxLength);
+    SetFieldReadOnly(e, true);
+    // Room for a band text, a write time or all sixteen serial characters.
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 16);
+    return e;
+}
+
+} // namespace
+
+TfInfoMsg::TfInfoMsg(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("fInfoMsg"));
+    setWindowTitle(QStringLiteral("Radio Information"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    Label1 = NewLabel(frame, "Label1", "Model Type");
+    cxModel = NewField(frame, "cxModel", 250);
+    Label2 = NewLabel(frame, "Label2", "Frequency[MHz]");
+    cxFreq = NewField(frame, "cxFreq", 250);
+    Label3 = NewLabel(frame, "Label3", "Serial Number");
+    cxSerial = NewField(frame, "cxSerial", SerialSize);
+    cxSerial->setValidator(NewAsciiValidator(cxSerial));
+    Label4 = NewLabel(frame, "Label4", "Write Time");
+    cxRadioTime = NewField(frame, "cxRadioTime", 250);
+
+    auto* grid = new QGridLayout(frame);
+    grid->setHorizontalSpacing(10);
+    const std::pair<QLabel*, QLineEdit*> rows[] = {
+        {Label1, cxModel}, {Label2, cxFreq}, {Label3, cxSerial}, {Label4, cxRadioTime}};
+    int row = 0;
+    for (const auto& [label, field] : rows) {
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        ++row;
+    }
+
+    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->hide();
+    btnCancel = new QPushButton(QStringLiteral("&Close"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(frame);
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cxSerial, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // The radio keeps its serial number in capitals.
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int cursor = cxSerial->cursorPosition();
+            cxSerial->setText(upper);
+            cxSerial->setCursorPosition(cursor);
+        }
+    });
+    connect(cxSerial, &QLineEdit::textChanged, this, &TfInfoMsg::cxSerialPropertiesChange);
+    connect(btnOk, &QPushButton::clicked, this, &TfInfoMsg::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfInfoMsg::btnCancelClick);
+
+    PrepareWindow();
+}
+
+void TfInfoMsg::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !Shown) {
+        Shown = true;
+        PrepareWindow();
+    }
+}
+
+void TfInfoMsg::PrepareWindow() {
+    Loading = true;
+    ApplyWindowTexts(this, true);
+    cxModel->setText(ALL.ModelName);
+    cxFreq->setText(ALL.BandText);
+    SetFieldReadOnly(cxSerial, !ALL.SerialEditable);
+    cxSerial->setText(SerialText(ALL.RadioImage));
+    cxRadioTime->setText(DecodeWriteTime(ALL.RadioImage.data() + ImageMap::WriteTime));
+    Loading = false;
+}
+
+void TfInfoMsg::AddReportInfo(TMainTable& table) {
+    PrepareWindow();
+    TMainRecord r;
+    r.Title = ALL.ProductTitle;
+    r.AField = Label1->text();
+    r.AValue = cxModel->text();
+    r.BField = Label2->text();
+    r.BValue = cxFreq->text();
+    r.CField = Label3->text();
+    r.CValue = cxSerial->text();
+    table.append(r);
+}
+
+void TfInfoMsg::cxSerialPropertiesChange() {
+    if (!Loading) {
+        StoreSerial();
+    }
+}
+
+void TfInfoMsg::StoreSerial() {
+    if (!ALL.SerialEditable) {
+        return;
+    }
+    const QByteArray bytes = PaddedBytes(cxSerial->text(), SerialSize);
+    EditImage(
+        [&bytes](TRadioImage& im) {
+            std::copy(bytes.begin(), bytes.end(), im.begin() + ImageMap::Serial);
+            return true;
+        },
+        true, NoRefresh);
+}
+
+void TfInfoMsg::btnOkClick() {
+    StoreSerial();
+    CloseChildWindow(this);
+}
+
+void TfInfoMsg::btnCancelClick() {
+    CloseChildWindow(this);
+}
