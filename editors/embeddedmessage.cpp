@@ -87,6 +87,7 @@ TfEmbeddedMessage::TfEmbeddedMessage(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(16, 16, 16, 12);
     main->addLayout(grid);
     main->addSpacing(6);
     main->addLayout(buttons);

@@ -26,6 +26,7 @@ TfSetLanguage::TfSetLanguage(QWidget* parent) : QDialog(parent) {
     SetTranslationMarker(cbLanguage, Marker::Never);
     cbLanguage->setMinimumContentsLength(14);
     cbLanguage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbLanguage->setMinimumWidth(170);
     lbName->setBuddy(cbLanguage);
     Language = new QListWidget(this);
     Language->setObjectName(QStringLiteral("Language"));
@@ -51,9 +52,9 @@ TfSetLanguage::TfSetLanguage(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(btnCancel);
     buttons->addStretch(1);
     auto* main = new QVBoxLayout(this);
-    main->addSpacing(6);
+    main->setContentsMargins(20, 18, 20, 14);
     main->addLayout(row);
-    main->addSpacing(12);
+    main->addSpacing(16);
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -47,6 +47,7 @@ TfModel::TfModel(QWidget* parent) : QDialog(parent) {
     for (QComboBox* c : {cbCopmut, cbPd}) {
         c->setMinimumContentsLength(14);
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->setMinimumWidth(170);
     }
 
     btnOk = new QPushButton(QStringLiteral("&Ok"), this);
@@ -66,8 +67,9 @@ TfModel::TfModel(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(btnCancel);
     buttons->addStretch(1);
     auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(20, 18, 20, 14);
     main->addLayout(grid);
-    main->addSpacing(8);
+    main->addSpacing(12);
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -85,7 +85,7 @@ TfPassWord::TfPassWord(QWidget* parent) : QWidget(parent) {
     Label2->setBuddy(cbNps);
     auto* grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(8);
-    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(Label1, 0, 0, 1, 2);
     grid->addWidget(cxoPasd, 0, 2);
     grid->addWidget(chShowPasd, 0, 3);
     grid->addWidget(Label2, 1, 0);

@@ -101,7 +101,7 @@ TfTestFrequency::TfTestFrequency(QWidget* parent) : QDialog(parent) {
     }
     gvData->setCurrentCell(0, 1);
     gvData->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    gvData->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    gvData->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     Label1 = new QLabel(
         QStringLiteral("Test Frequency mismatch.#10#13Execute read data from radio or write to radio."),
