@@ -171,11 +171,8 @@ TfBFunSet::TfBFunSet(QWidget* parent) : QWidget(parent) {
         ++row;
     }
     lists->setRowStretch(row, 1);
-    for (QWidget* hidden :
-         {static_cast<QWidget*>(L8), static_cast<QWidget*>(cxFM), static_cast<QWidget*>(L9),
-          static_cast<QWidget*>(cxRxShape), static_cast<QWidget*>(L10), static_cast<QWidget*>(cxTxShape),
-          static_cast<QWidget*>(L12), static_cast<QWidget*>(cxWhisper), static_cast<QWidget*>(cbBattSave),
-          static_cast<QWidget*>(cxComp), static_cast<QWidget*>(cxScrm), static_cast<QWidget*>(btnOk)}) {
+    for (QWidget* hidden : std::initializer_list<QWidget*>{L8, cxFM, L9, cxRxShape, L10, cxTxShape, L12,
+                                                           cxWhisper, cbBattSave, cxComp, cxScrm, btnOk}) {
         hidden->hide();
     }
 

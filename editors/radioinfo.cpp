@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -37,6 +38,22 @@ QLineEdit* NewField(QWidget* parent, const char* name, int maxLength) {
     return e;
 }
 
+// The radio keeps its serial number in capitals, one byte per character: typed letters become
+// capitals before the text changes, anything but printable ASCII is refused.
+class SerialValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (QChar& c : input) {
+            if (c.unicode() < 0x20 || c.unicode() > 0x7E) {
+                return Invalid;
+            }
+            c = c.toUpper();
+        }
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 TfInfoMsg::TfInfoMsg(QWidget* parent) : QWidget(parent) {
@@ -52,7 +69,6 @@ TfInfoMsg::TfInfoMsg(QWidget* parent) : QWidget(parent) {
     cxFreq = NewField(frame, "cxFreq", 250);
     Label3 = NewLabel(frame, "Label3", "Serial Number");
     cxSerial = NewField(frame, "cxSerial", SerialSize);
-    cxSerial->setValidator(NewAsciiValidator(cxSerial));
     Label4 = NewLabel(frame, "Label4", "Write Time");
     cxRadioTime = NewField(frame, "cxRadioTime", 250);
 
@@ -83,15 +99,6 @@ TfInfoMsg::TfInfoMsg(QWidget* parent) : QWidget(parent) {
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cxSerial, &QLineEdit::textEdited, this, [this](const QString& text) {
-        // The radio keeps its serial number in capitals.
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int cursor = cxSerial->cursorPosition();
-            cxSerial->setText(upper);
-            cxSerial->setCursorPosition(cursor);
-        }
-    });
     connect(cxSerial, &QLineEdit::textChanged, this, &TfInfoMsg::cxSerialPropertiesChange);
     connect(btnOk, &QPushButton::clicked, this, &TfInfoMsg::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfInfoMsg::btnCancelClick);
@@ -113,6 +120,10 @@ void TfInfoMsg::PrepareWindow() {
     cxModel->setText(ALL.ModelName);
     cxFreq->setText(ALL.BandText);
     SetFieldReadOnly(cxSerial, !ALL.SerialEditable);
+    // Read-only, the field shows the bytes as they are, lower-case letters included.
+    if (ALL.SerialEditable && !cxSerial->validator()) {
+        cxSerial->setValidator(new SerialValidator(cxSerial));
+    }
     cxSerial->setText(SerialText(ALL.RadioImage));
     cxRadioTime->setText(DecodeWriteTime(ALL.RadioImage.data() + ImageMap::WriteTime));
     Loading = false;
