@@ -4,8 +4,11 @@
 #include "app/globals.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLocale>
 
@@ -35,7 +38,18 @@ void PrintUsage(std::FILE* out) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    bool needsWidgets = false;
+    for (const auto& c : AllCommands()) {
+        needsWidgets |= argc >= 2 && std::strcmp(argv[1], c.Name) == 0 && c.NeedsWidgets;
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (needsWidgets) {
+        // The windows such a command builds are never shown: no display is needed or used.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("quellor-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUELLOR_VERSION));
     // Output is meant for other programs: numbers always with a full stop.

@@ -1,0 +1,30 @@
+// Print and Print Preview of the main window, and the report as a PDF file.
+#pragma once
+
+#include "reportlayout.h"
+#include "reportrows.h"
+
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+// The main window's Print (tag 7, preview false) and Print Preview (tag 8, preview true):
+// refills the report tables of fMaindb from the windows, then shows the print dialog for the
+// default printer or the preview window. Returns when the dialog has closed.
+void PrintReport(QWidget* parent, bool preview, const TReportSources& sources);
+
+// Sets `printer` up for the report: Letter portrait with the report's margins, document name.
+void SetUpReportPrinter(QPrinter& printer, const TReportData& data);
+
+// The print dialog for `printer`; prints `data` when the user confirms. Returns true when printed;
+// a printer that cannot print is told of through the prompter.
+bool PrintReportWithDialog(QWidget* parent, QPrinter& printer, const TReportData& data);
+
+// The preview window of `data` at 100 %, with print, zoom, page navigation and export to PDF.
+// Modal; returns when it closes.
+void PreviewReport(QWidget* parent, const TReportData& data);
+
+// Writes `data` as a PDF file, replacing the file only once the whole report is written. Returns
+// an empty text, or why the file could not be written.
+QString WriteReportPdf(const QString& path, const TReportData& data);

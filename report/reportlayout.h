@@ -1,0 +1,59 @@
+// The banded page layout of the printed report, drawn onto a printer, a preview or a PDF writer.
+#pragma once
+
+#include "app/reportdata.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPageLayout>
+
+class QFont;
+class QPagedPaintDevice;
+
+// One build of the report: the heading of every page, the item rows, the time of building.
+struct TReportData {
+    TMainRecord Heading;
+    TItemTable Items;
+    QDateTime Built;
+};
+
+// The report over the two tables: the first heading record (an empty heading when there is none).
+TReportData ReportData(const TMainTable& main, const TItemTable& items,
+                       const QDateTime& built = QDateTime::currentDateTime());
+
+// Heights of the bands, in millimetres.
+namespace ReportBand {
+constexpr double PageHeader = 37;
+constexpr double GroupHeader = 7;
+constexpr double MasterData = 7;
+constexpr double PageFooter = 6;
+} // namespace ReportBand
+
+// A band below the page header: the title of the group of an item, or the item's own line.
+struct TReportBand {
+    bool GroupHeader = false;
+    int Item = 0; // index into the items
+    bool operator==(const TReportBand&) const = default;
+};
+using TReportPage = QList<TReportBand>;
+
+// Letter, portrait, margins left 10, right 10, top 2, bottom 10 mm.
+QPageLayout ReportPageLayout();
+
+// Lays the items out on pages whose band area (between page header and page footer) is
+// `bandAreaMm` high. A group begins with its header wherever TypeID differs from the item before,
+// and a group other than the first begins a new page. There is always at least one page.
+QList<TReportPage> PaginateReport(const TItemTable& items, double bandAreaMm);
+
+// The number of pages the report of `items` takes on `device` with its current page layout.
+int ReportPageCount(const QPagedPaintDevice& device, const TItemTable& items);
+
+// The report's fonts: its Chinese serif face (宋体 where installed) and, for the page number, Arial
+// or a look-alike; `pixels` are screen pixels at 96 dpi, as the layout gives them.
+QFont ReportSerifFont(double pixels, bool bold);
+QFont ReportPageNumberFont();
+
+// Draws every page onto `device`, whose page layout the caller has set (normally
+// ReportPageLayout()). A printer's chosen page range is honoured. Returns false when the device
+// cannot be painted on.
+bool PaintReport(QPagedPaintDevice& device, const TReportData& data);
