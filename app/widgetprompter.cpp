@@ -6,7 +6,10 @@
 #include <QMessageBox>
 
 namespace {
-QWidget* Parent() { return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow(); }
+QWidget* Parent() {
+    return QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                             : QApplication::activeWindow();
+}
 } // namespace
 
 int TWidgetPrompter::MessageBox(const QString& caption, const QString& text, int kind) {
@@ -41,7 +44,8 @@ int TWidgetPrompter::MessageBox(const QString& caption, const QString& text, int
 }
 
 void TWidgetPrompter::ErrorMessage(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok, Parent());
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                    Parent());
     box.setObjectName(QStringLiteral("ErrorMessageBox"));
     box.exec();
 }
@@ -60,23 +64,31 @@ QString TWidgetPrompter::QtFilter(const QString& filter) {
     return qt.join(QStringLiteral(";;"));
 }
 
+QString TWidgetPrompter::DefaultSuffix(const QString& filter) {
+    const QString pattern = filter.section(u'|', 1, 1).section(u';', 0, 0).trimmed();
+    const QString suffix = pattern.startsWith(QLatin1String("*.")) ? pattern.mid(2) : QString();
+    return suffix.contains(u'*') || suffix.contains(u'?') ? QString() : suffix;
+}
+
 QString TWidgetPrompter::OpenFileName(const QString& filter) {
     QFileDialog dialog(Parent(), QString(), QString(), QtFilter(filter));
     dialog.setObjectName(QStringLiteral("odOpen"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("dat"));
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                  : QString();
+    dialog.setDefaultSuffix(DefaultSuffix(filter));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
 }
 
 QString TWidgetPrompter::SaveFileName(const QString& filter) {
     QFileDialog dialog(Parent(), QString(), QString(), QtFilter(filter));
     dialog.setObjectName(QStringLiteral("sdSave"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("dat"));
-    // The data file format has always replaced an existing file without asking.
+    dialog.setDefaultSuffix(DefaultSuffix(filter));
+    // Data files and reports have always replaced an existing file without asking.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                  : QString();
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
 }

@@ -14,4 +14,6 @@ public:
 
     // The filter of the file dialogs in Qt's form: "Data File(*.dat)|*.dat" gives "Data File (*.dat)".
     static QString QtFilter(const QString& filter);
+    // The ending a typed name without one gets: that of the filter's first pattern ("dat").
+    static QString DefaultSuffix(const QString& filter);
 };

@@ -15,6 +15,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 
@@ -70,6 +71,11 @@ void SetUpPreview(QPrintPreviewDialog& dialog, const TReportData& data) {
     if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) {
         preview->setZoomFactor(1.0);
     }
+    // Wide enough for a whole page width at 100 %, as tall as the screen allows.
+    const QRect screen = dialog.screen()->availableGeometry();
+    const int pageWidth =
+        qRound(ReportPageLayout().fullRect(QPageLayout::Inch).width() * dialog.logicalDpiX());
+    dialog.resize(qMin(pageWidth + 120, screen.width()), screen.height() * 9 / 10);
 }
 
 } // namespace

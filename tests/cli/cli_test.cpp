@@ -1,8 +1,10 @@
 // quellor-cli end to end: outputs byte for byte, exit statuses, files written.
 #include "appfixture.h"
+#include "pdftext.h"
 
 #include <QDate>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -12,8 +14,10 @@ struct CliRun {
     QByteArray Err;
 };
 
-CliRun Cli(const QStringList& args) {
+CliRun Cli(const QStringList& args,
+           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(QUELLOR_BIN_DIR "/quellor-cli"), args);
     EXPECT_TRUE(p.waitForFinished(20000)) << qPrintable(args.join(u' '));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
@@ -150,6 +154,68 @@ TEST_F(CliTest, NewWritesTheDefaultImageOfTheBand) {
         expected += QByteArray(16, '\0');                                   // 432..447
         EXPECT_EQ(NewFileBytes(out).toHex(), expected.toHex()) << c.Digits;
     }
+}
+
+// The report needs no display: whatever platform the environment names, it draws offscreen.
+QProcessEnvironment WithoutDisplay() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return env;
+}
+
+TEST_F(CliTest, ReportAsPdfWithoutADisplay) {
+    if (!HavePdfTools()) {
+        GTEST_SKIP() << "poppler-utils (pdftotext) not installed";
+    }
+    const QString out = AppPath(QStringLiteral("mixed.pdf"));
+    const CliRun r =
+        Cli({QStringLiteral("report"), Fixture("mixed.dat"), QStringLiteral("-o"), out}, WithoutDisplay());
+    ASSERT_EQ(r.Exit, 0) << r.Err.constData();
+    EXPECT_TRUE(r.Out.isEmpty());
+    const QStringList pages = PdfPages(out);
+    ASSERT_GE(pages.size(), 1);
+    const QString& first = pages[0];
+    for (const char* line :
+         {"Model Type +Quellor\\(UHF\\)", "Frequency\\[MHz\\] +400 - 470MHz", "Serial Number +AB12 X",
+          "Function Setting", "Squelch level +5", "VOX Gain Level +5"}) {
+        EXPECT_TRUE(first.contains(QRegularExpression(QLatin1String(line)))) << line << "\n"
+                                                                             << first.toStdString();
+    }
+}
+
+TEST_F(CliTest, ReportRefusesWhatItCannotReadOrWrite) {
+    const QString out = AppPath(QStringLiteral("r.pdf"));
+    const struct {
+        QStringList Args;
+        int Exit;
+        const char* Says;
+    } cases[] = {
+        {{QStringLiteral("report")}, 2, "missing argument"},
+        {{QStringLiteral("report"), Fixture("mixed.dat")}, 2, "-o OUT is required"},
+        {{QStringLiteral("report"), Fixture("mixed.dat"), Fixture("vhf.dat"), QStringLiteral("-o"), out},
+         2,
+         "vhf.dat"},
+        {{QStringLiteral("report"), Fixture("missing.dat"), QStringLiteral("-o"), out}, 3, "missing.dat"},
+        {{QStringLiteral("report"), Fixture("unknown.dat"), QStringLiteral("-o"), out},
+         3,
+         "Wrong radio model"},
+        {{QStringLiteral("report"), Fixture("mixed.dat"), QStringLiteral("-o"),
+          AppPath(QStringLiteral("no/dir/x.pdf"))},
+         3,
+         "x.pdf"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = Cli(c.Args);
+        EXPECT_EQ(r.Exit, c.Exit) << qPrintable(c.Args.join(u' '));
+        EXPECT_TRUE(r.Out.isEmpty());
+        EXPECT_TRUE(r.Err.contains(c.Says)) << r.Err.constData();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    const CliRun help = Cli({QStringLiteral("report"), QStringLiteral("--help")});
+    EXPECT_EQ(help.Exit, 0);
+    EXPECT_TRUE(help.Out.contains("Usage: quellor-cli report")) << help.Out.constData();
 }
 
 } // namespace

@@ -1,0 +1,120 @@
+// Print and Print Preview: the dialogs, what cancelling leaves, the preview's zoom and PDF export.
+#include "reporttest.h"
+
+#include "guitest.h"
+#include "pdftext.h"
+#include "scriptedprompter.h"
+
+#include "report/printreport.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+
+namespace {
+
+using PrintReportTest = ReportFixture;
+
+TReportData TwoSections() {
+    TReportData d;
+    d.Heading.Title = QStringLiteral("Quellor");
+    d.Items = {{9, "Function Setting", "Squelch level", "5", "", ""}, {8, "Channel Info", "", "", "", ""}};
+    d.Built = QDateTime::currentDateTime();
+    return d;
+}
+
+TEST_F(PrintReportTest, PrintDialogCancelledPrintsNothingConfirmedPrints) {
+    for (const bool confirm : {false, true}) {
+        const QString path =
+            AppPath(confirm ? QStringLiteral("printed.pdf") : QStringLiteral("cancelled.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        SetUpReportPrinter(printer, TwoSections());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        bool sawDialog = false;
+        OnNextModal([&](QWidget* modal) {
+            sawDialog = qobject_cast<QPrintDialog*>(modal) != nullptr;
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            confirm ? dialog->accept() : dialog->reject();
+        });
+        EXPECT_EQ(PrintReportWithDialog(nullptr, printer, TwoSections()), confirm);
+        EXPECT_TRUE(sawDialog);
+        EXPECT_EQ(QFile::exists(path), confirm);
+        if (confirm && HavePdfTools()) {
+            EXPECT_EQ(PdfPages(path).size(), 2);
+        }
+    }
+}
+
+TEST_F(PrintReportTest, PrintRefillsTheTablesWhichStayAfterCancelling) {
+    fMaindb.myAdo.append({8, "old", "", "", "", ""});
+    OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    PrintReport(nullptr, false, TReportSources());
+    EXPECT_EQ(fMaindb.myAdo.size(), 14);
+    EXPECT_EQ(fMaindb.myMain.size(), 1);
+}
+
+TEST_F(PrintReportTest, PreviewAtFullSizeWithExportToPdf) {
+    TScriptedPrompter prompter;
+    const QString base = AppPath(QStringLiteral("exported"));
+    prompter.SaveNames = {base, AppPath(QStringLiteral("no/dir/x.pdf"))};
+    bool checked = false;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        ProcessEvents(50);
+        auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_DOUBLE_EQ(preview->zoomFactor(), 1.0);
+        EXPECT_EQ(preview->zoomMode(), QPrintPreviewWidget::CustomZoom);
+        EXPECT_EQ(preview->pageCount(), 2);
+
+        QStringList shown;
+        for (QAction* a : dialog->findChild<QToolBar*>()->actions()) {
+            if (a->isVisible() && !a->isSeparator() && !a->text().isEmpty()) {
+                shown.append(a->text());
+            }
+        }
+        for (const char* wanted :
+             {"Print", "Zoom in", "Zoom out", "Next page", "Previous page", "Export to PDF"}) {
+            EXPECT_TRUE(shown.contains(QLatin1String(wanted))) << wanted;
+        }
+        for (const char* hidden : {"Portrait", "Landscape", "Page setup"}) {
+            EXPECT_FALSE(shown.contains(QLatin1String(hidden))) << hidden;
+        }
+
+        auto* exportPdf = Find<QAction>(dialog, "actExportPdf");
+        exportPdf->trigger(); // to `base`, which gains the .pdf ending
+        EXPECT_TRUE(QFile::exists(base + ".pdf"));
+        exportPdf->trigger(); // to a folder that does not exist
+        EXPECT_EQ(prompter.Errors.size(), 1);
+        EXPECT_TRUE(prompter.Errors.value(0).contains("x.pdf"));
+        exportPdf->trigger(); // cancelled: nothing happens
+        EXPECT_EQ(prompter.SaveDialogs, 3);
+        checked = true;
+        dialog->reject();
+    });
+    PreviewReport(nullptr, TwoSections());
+    EXPECT_TRUE(checked);
+    if (HavePdfTools()) {
+        EXPECT_EQ(PdfPages(base + ".pdf").size(), 2);
+    }
+}
+
+TEST_F(PrintReportTest, PreviewCommandShowsTheRowsOfTheWindows) {
+    int pages = 0;
+    OnNextModal([&](QWidget* modal) {
+        ProcessEvents(50);
+        pages = modal->findChild<QPrintPreviewWidget*>()->pageCount();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    PrintReport(nullptr, true, TReportSources());
+    EXPECT_EQ(pages, 1) << "heading and function settings";
+    EXPECT_EQ(fMaindb.myAdo.size(), 14);
+}
+
+} // namespace
