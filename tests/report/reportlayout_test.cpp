@@ -230,9 +230,10 @@ TEST_F(ReportPdfTest, ChineseTextsComeThrough) {
     d.Heading.AField = QString::fromUtf8("机型");
     d.Items[0].TypeName = QString::fromUtf8("功能设置");
     d.Items[0].AField = QString::fromUtf8("静噪等级");
+    d.Items[1].AField = QString::fromUtf8("语音提示");
     d.Items[1].AValue = QString::fromUtf8("已启动");
     const QString text = PdfText(Write(d), 1, 1);
-    for (const char* s : {"机型", "功能设置", "静噪等级", "已启动"}) {
+    for (const char* s : {"机型", "功能设置", "静噪等级", "语音提示", "已启动"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
     }
 }

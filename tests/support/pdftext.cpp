@@ -32,7 +32,10 @@ QString PdfText(const QString& path, int first, int last) {
     if (last > 0) {
         args << QStringLiteral("-l") << QString::number(last);
     }
-    return Run(QStringLiteral("pdftotext"), args << path << QStringLiteral("-"));
+    // Qt's PDF text map gives a CJK glyph shared with a Kangxi radical (音 and ⾳) the radical's
+    // code; compatibility normalisation reads such text as printed.
+    return Run(QStringLiteral("pdftotext"), args << path << QStringLiteral("-"))
+        .normalized(QString::NormalizationForm_KC);
 }
 
 QStringList PdfPages(const QString& path) {

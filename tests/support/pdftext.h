@@ -7,7 +7,8 @@
 // True when the poppler tools are installed.
 bool HavePdfTools();
 // The text of pages `first` to `last` (0: from the first, to the last page) as `pdftotext -layout`
-// gives it. Fails the test and returns an empty text when the tool fails.
+// gives it, in compatibility normal form. Fails the test and returns an empty text when the tool
+// fails.
 QString PdfText(const QString& path, int first = 0, int last = 0);
 // The text of each page, one entry per page.
 QStringList PdfPages(const QString& path);
