@@ -138,8 +138,8 @@ QByteArray TSerialPort::TakeReceived() {
 }
 
 void TSerialPort::OnError(QSerialPort::SerialPortError error) {
-    if (Failing || !Port.isOpen()) {
-        return;
+    if (error == QSerialPort::NoError || Failing || !Port.isOpen()) {
+        return; // clearError() itself reports NoError
     }
     switch (error) {
     case QSerialPort::ReadError:
