@@ -190,8 +190,8 @@ QString PortProblemText(const TPortOpenResult& result) {
     case TPortOpenResult::Ok:
         return {};
     case TPortOpenResult::BadName:
-        return Fill(LanguageText("PortBadName", "\"%1\" is not a port name: choose a port such as COM1, or "
-                                                "give a device such as /dev/ttyUSB0."),
+        return Fill(LanguageText("PortBadName", "The port name \"%1\" is not valid: choose a port such as "
+                                                "COM1, or give a device such as /dev/ttyUSB0."),
                     result.Name);
     case TPortOpenResult::NotFound:
         return Fill(LanguageText("PortMissing", "%1 does not exist on this computer. Check that the "

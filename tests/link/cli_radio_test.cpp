@@ -177,7 +177,7 @@ TEST_F(CliRadioTest, PortsThatCannotBeOpenedExitWithFourAndSayWhy) {
         {sim.Device, "in use by another program"},
         {QStringLiteral("/dev/quellor-no-such-port"), "does not exist"},
         {QStringLiteral("COM250"), "does not exist"},
-        {QStringLiteral("printer"), "is not a port name"},
+        {QStringLiteral("printer"), "is not valid"},
     };
     const QString out = AppPath(QStringLiteral("out.dat"));
     for (const auto& c : cases) {
