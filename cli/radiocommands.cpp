@@ -29,8 +29,9 @@ public:
     int MessageBox(const QString&, const QString& text, int kind) override {
         EndProgress();
         if (kind == Msg::YesNo) {
-            PrintError(text + (Force ? QStringLiteral(" Yes (--force).")
-                                     : QStringLiteral(" No: nothing was written; add --force to write anyway.")));
+            PrintError(text +
+                       (Force ? QStringLiteral(" Yes (--force).")
+                              : QStringLiteral(" No: nothing was written; add --force to write anyway.")));
             return Force ? Msg::Yes : Msg::No;
         }
         PrintError(text);
@@ -102,9 +103,10 @@ int RunTransfer(TTransfer& transfer, const QString& port, TRadioPrompter& prompt
 }
 
 void AddPortOption(QCommandLineParser& parser) {
-    parser.addOption({QStringLiteral("port"),
-                      QStringLiteral("The serial port: COMn as 'quellor-cli ports' lists it, or a device path."),
-                      QStringLiteral("PORT")});
+    parser.addOption(
+        {QStringLiteral("port"),
+         QStringLiteral("The serial port: COMn as 'quellor-cli ports' lists it, or a device path."),
+         QStringLiteral("PORT")});
 }
 
 bool PortGiven(const QCommandLineParser& parser, const QStringList& args, int& exit) {
@@ -158,7 +160,8 @@ int RunRead(const QStringList& args) {
         "Reads the radio's memory and saves it as a data file. FILE is written only when the read\n"
         "completed."));
     AddPortOption(parser);
-    parser.addOption({{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The data file to write."),
+    parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
+                      QStringLiteral("The data file to write."),
                       QStringLiteral("FILE")});
     int exit = Exit::Ok;
     if (!ParseCommand(parser, args, 0, 0, exit) || !PortGiven(parser, args, exit)) {

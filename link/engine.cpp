@@ -463,8 +463,8 @@ void TReadTransfer::NextBlock() {
             SetProgress(Clone::ProgressMaximum);
             Result = TTransferResult::Success;
             Show(TLinkMessage::ReadOk, [this] {
-                Emit(TLinkAction::ApplyRead,
-                     QByteArray(reinterpret_cast<const char*>(ReadBuffer.data()), qsizetype(ReadBuffer.size())));
+                Emit(TLinkAction::ApplyRead, QByteArray(reinterpret_cast<const char*>(ReadBuffer.data()),
+                                                        qsizetype(ReadBuffer.size())));
                 ReadDone = true;
                 Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs);
             });

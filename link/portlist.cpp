@@ -69,17 +69,18 @@ QString Fill(QString text, const QString& a1, const QString& a2 = {}, const QStr
 } // namespace
 
 QList<TSerialPortEntry> NumberSerialDevices(QList<TSerialPortEntry> devices) {
-    std::stable_sort(devices.begin(), devices.end(), [](const TSerialPortEntry& a, const TSerialPortEntry& b) {
-        const TDeviceKey ka = KeyOf(a.Device);
-        const TDeviceKey kb = KeyOf(b.Device);
-        if (ka.Kind != kb.Kind) {
-            return ka.Kind < kb.Kind;
-        }
-        if (ka.Prefix != kb.Prefix) {
-            return ka.Prefix < kb.Prefix;
-        }
-        return ka.Number < kb.Number;
-    });
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const TSerialPortEntry& a, const TSerialPortEntry& b) {
+                         const TDeviceKey ka = KeyOf(a.Device);
+                         const TDeviceKey kb = KeyOf(b.Device);
+                         if (ka.Kind != kb.Kind) {
+                             return ka.Kind < kb.Kind;
+                         }
+                         if (ka.Prefix != kb.Prefix) {
+                             return ka.Prefix < kb.Prefix;
+                         }
+                         return ka.Number < kb.Number;
+                     });
     for (int i = 0; i < devices.size(); ++i) {
         devices[i].Number = i + 1;
         devices[i].Name = QStringLiteral("COM%1").arg(i + 1);
@@ -212,7 +213,8 @@ QString PortProblemText(const TPortOpenResult& result) {
                                              "again."),
                     name, result.Device);
     case TPortOpenResult::Failed:
-        return Fill(LanguageText("PortFailed", "%1 cannot be opened: %3"), name, result.Device, result.Detail);
+        return Fill(LanguageText("PortFailed", "%1 cannot be opened: %3"), name, result.Device,
+                    result.Detail);
     }
     return {};
 }

@@ -8,9 +8,9 @@
 #include <QStringList>
 
 struct TSerialPortEntry {
-    int Number = 0;   // n of "COMn"
-    QString Name;     // "COMn"
-    QString Device;   // what the port is opened by: "/dev/ttyUSB0", "COM3"
+    int Number = 0; // n of "COMn"
+    QString Name;   // "COMn"
+    QString Device; // what the port is opened by: "/dev/ttyUSB0", "COM3"
     QString Description;
     QString Manufacturer;
     bool Available = false; // could be opened for exclusive use when probed

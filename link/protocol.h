@@ -38,10 +38,10 @@ constexpr int ReTimeMs = 500;    // restart after the first line error of a read
 constexpr int CloseTimeMs = 300; // the window closes itself
 
 // Pauses, in milliseconds.
-constexpr int HandshakePauseMs = 2;  // after each of the first six handshake bytes
-constexpr int IdentPauseMs = 5;      // before the identification request
-constexpr int SettlePauseMs = 50;    // after flushing, before the handshake
-constexpr int StartPauseMs = 450;    // before an attempt
+constexpr int HandshakePauseMs = 2;   // after each of the first six handshake bytes
+constexpr int IdentPauseMs = 5;       // before the identification request
+constexpr int SettlePauseMs = 50;     // after flushing, before the handshake
+constexpr int StartPauseMs = 450;     // before an attempt
 constexpr int NoAnswerPauseMs = 2500; // before telling that the radio did not answer
 
 // Longest waits for the output to drain: 51 checks 20 ms apart (read), 101 checks 50 ms apart (write).

@@ -82,8 +82,8 @@ void TLinkSession::Init() {
 }
 
 TPortOpenResult TLinkSession::Open(const QString& portName) {
-    TPortOpenResult target =
-        ResolvePortName(portName, IsDevicePath(portName) ? QList<TSerialPortEntry>() : SerialPortEntries(false));
+    TPortOpenResult target = ResolvePortName(portName, IsDevicePath(portName) ? QList<TSerialPortEntry>()
+                                                                              : SerialPortEntries(false));
     if (!target) {
         return target;
     }

@@ -27,7 +27,7 @@ public:
     QLabel* lbDevices[PortButtons];     // lbDevice1..lbDevice20: device and description
     QPushButton* btnOk;
     QPushButton* btnCancel;
-    QLabel* lbName; // hidden: the caption prefix of the port buttons
+    QLabel* lbName;   // hidden: the caption prefix of the port buttons
     QComboBox* cbCom; // hidden: the ports found
 
 protected:

@@ -83,8 +83,8 @@ std::optional<TDataFile> LoadFile(const QString& path) {
     }
     const QByteArray bytes = file.read(DataFileSize);
     if (bytes.size() < DataFileSize) {
-        std::fprintf(stderr, "quellor-radio-sim: %s holds %lld bytes, not a data file of %d\n", qUtf8Printable(path),
-                     qlonglong(bytes.size()), DataFileSize);
+        std::fprintf(stderr, "quellor-radio-sim: %s holds %lld bytes, not a data file of %d\n",
+                     qUtf8Printable(path), qlonglong(bytes.size()), DataFileSize);
         return std::nullopt;
     }
     TDataFile f;
@@ -104,13 +104,17 @@ bool SaveFile(const QString& path, TDataFile f, const TSimRadio::TMemory& memory
     double low = 0;
     double high = 0;
     ParseBandText(bands.TextOf(memory[0x145]), low, high);
-    const QString digits = QStringLiteral("%1%2").arg(qRound(low), 3, 10, QLatin1Char('0')).arg(qRound(high), 3, 10, QLatin1Char('0'));
-    if (const auto header = EncodeFileHeader(model, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")), digits)) {
+    const QString digits = QStringLiteral("%1%2")
+                               .arg(qRound(low), 3, 10, QLatin1Char('0'))
+                               .arg(qRound(high), 3, 10, QLatin1Char('0'));
+    if (const auto header = EncodeFileHeader(
+            model, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")), digits)) {
         std::copy(header->begin(), header->end(), f.Bytes.begin());
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(f.Bytes.data()), DataFileSize) != DataFileSize || !file.commit()) {
+        file.write(reinterpret_cast<const char*>(f.Bytes.data()), DataFileSize) != DataFileSize ||
+        !file.commit()) {
         std::fprintf(stderr, "quellor-radio-sim: cannot write %s: %s\n", qUtf8Printable(path),
                      qUtf8Printable(file.errorString()));
         return false;
@@ -162,7 +166,8 @@ public:
 
     int Run() {
         if (!Line.Create()) {
-            std::fprintf(stderr, "quellor-radio-sim: cannot create a pseudo-terminal: %s\n", std::strerror(errno));
+            std::fprintf(stderr, "quellor-radio-sim: cannot create a pseudo-terminal: %s\n",
+                         std::strerror(errno));
             return 1;
         }
         std::printf("%s\n", Line.Path.c_str());
@@ -327,14 +332,17 @@ int main(int argc, char* argv[]) {
         "the device of a new line."));
     p.addHelpOption();
     p.addOptions({
-        {QStringLiteral("memory"), QStringLiteral("The radio's memory from a data file (default: a new radio)."),
+        {QStringLiteral("memory"),
+         QStringLiteral("The radio's memory from a data file (default: a new radio)."),
          QStringLiteral("FILE")},
         {QStringLiteral("save"), QStringLiteral("Writes the memory to a data file after every session."),
          QStringLiteral("FILE")},
-        {QStringLiteral("ident"), QStringLiteral("Model identification in the identification reply (default: "
-                                                 "from the memory, TKPI)."),
+        {QStringLiteral("ident"),
+         QStringLiteral("Model identification in the identification reply (default: "
+                        "from the memory, TKPI)."),
          QStringLiteral("TEXT")},
-        {QStringLiteral("line-rate"), QStringLiteral("Takes as long as 2400 baud, 8N2 (4.58 ms a byte), both ways.")},
+        {QStringLiteral("line-rate"),
+         QStringLiteral("Takes as long as 2400 baud, 8N2 (4.58 ms a byte), both ways.")},
         {QStringLiteral("turnaround"), QStringLiteral("Delay before every reply."), QStringLiteral("MS")},
         {QStringLiteral("noise"), QStringLiteral("Bytes of noise before the handshake acknowledge."),
          QStringLiteral("N")},
@@ -344,18 +352,20 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("no-answer"), QStringLiteral("Never answers.")},
         {QStringLiteral("short-ident"), QStringLiteral("Sends only N bytes of the identification reply."),
          QStringLiteral("N")},
-        {QStringLiteral("drop-reply"), QStringLiteral("No answer to the request or frame of block K (0..45)."),
-         QStringLiteral("K")},
+        {QStringLiteral("drop-reply"),
+         QStringLiteral("No answer to the request or frame of block K (0..45)."), QStringLiteral("K")},
         {QStringLiteral("wrong-ack"), QStringLiteral("Answers block K with 15 instead of the acknowledge."),
          QStringLiteral("K")},
-        {QStringLiteral("hang-up"), QStringLiteral("The line goes dead at block K, as when the cable is pulled."),
-         QStringLiteral("K")},
-        {QStringLiteral("long-replies"), QStringLiteral("N more bytes after every data reply."), QStringLiteral("N")},
+        {QStringLiteral("hang-up"),
+         QStringLiteral("The line goes dead at block K, as when the cable is pulled."), QStringLiteral("K")},
+        {QStringLiteral("long-replies"), QStringLiteral("N more bytes after every data reply."),
+         QStringLiteral("N")},
         {QStringLiteral("verbose"), QStringLiteral("Tells every frame on stderr.")},
     });
     p.process(app);
     if (!p.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "quellor-radio-sim: unexpected argument '%s'\n", qUtf8Printable(p.positionalArguments().first()));
+        std::fprintf(stderr, "quellor-radio-sim: unexpected argument '%s'\n",
+                     qUtf8Printable(p.positionalArguments().first()));
         return 2;
     }
 
@@ -407,7 +417,7 @@ int main(int argc, char* argv[]) {
         o.Ident.assign(reinterpret_cast<const char*>(file->Bytes.data()) + 16 + 0x141, 4);
     }
 
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);

@@ -10,15 +10,15 @@
 
 // Faults; a block is counted from 0 (radio address / 8).
 struct TSimFaults {
-    int NoiseBytes = 0;        // bytes of noise before the handshake acknowledge
-    int LateAckMs = 0;         // an acknowledge this much late...
-    int LateAckBlock = -1;     // ...after this block (-1: the handshake acknowledge)
-    bool NoAnswer = false;     // never answers
-    int ShortIdent = -1;       // bytes of the identification reply actually sent (-1: all 16)
-    int DropReplyBlock = -1;   // no answer to the request or frame of this block
-    int WrongAckBlock = -1;    // answers this block with 15 instead of the acknowledge
-    int HangUpBlock = -1;      // the line goes dead at this block
-    int ExtraReplyBytes = 0;   // bytes added to every data reply
+    int NoiseBytes = 0;      // bytes of noise before the handshake acknowledge
+    int LateAckMs = 0;       // an acknowledge this much late...
+    int LateAckBlock = -1;   // ...after this block (-1: the handshake acknowledge)
+    bool NoAnswer = false;   // never answers
+    int ShortIdent = -1;     // bytes of the identification reply actually sent (-1: all 16)
+    int DropReplyBlock = -1; // no answer to the request or frame of this block
+    int WrongAckBlock = -1;  // answers this block with 15 instead of the acknowledge
+    int HangUpBlock = -1;    // the line goes dead at this block
+    int ExtraReplyBytes = 0; // bytes added to every data reply
 };
 
 struct TSimReply {

@@ -7,9 +7,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 #include <QProcess>
 #include <QSerialPort>
+#include <QThread>
 
 namespace {
 
@@ -45,8 +45,10 @@ class CliRadioTest : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        WriteAppFile(QStringLiteral("English.Ini"), ReadFileBytes(SourceDataDir() + QStringLiteral("English.Ini")));
-        WriteAppFile(QStringLiteral("SysInfo.Ini"), ReadFileBytes(SourceDataDir() + QStringLiteral("SysInfo.Ini")));
+        WriteAppFile(QStringLiteral("English.Ini"),
+                     ReadFileBytes(SourceDataDir() + QStringLiteral("English.Ini")));
+        WriteAppFile(QStringLiteral("SysInfo.Ini"),
+                     ReadFileBytes(SourceDataDir() + QStringLiteral("SysInfo.Ini")));
         StartProgram();
     }
     // The image the program holds after opening a data file.
@@ -60,7 +62,8 @@ TEST_F(CliRadioTest, ReadSavesTheRadiosMemory) {
     TSimProcess sim({QStringLiteral("--memory"), Fixture("mixed.dat")});
     ASSERT_FALSE(sim.Device.isEmpty());
     const QString out = AppPath(QStringLiteral("read.dat"));
-    const CliRun r = Cli({QStringLiteral("read"), QStringLiteral("--port"), sim.Device, QStringLiteral("-o"), out});
+    const CliRun r =
+        Cli({QStringLiteral("read"), QStringLiteral("--port"), sim.Device, QStringLiteral("-o"), out});
     ASSERT_EQ(r.Exit, 0) << r.Err.constData();
     EXPECT_TRUE(r.Out.isEmpty());
     EXPECT_TRUE(r.Err.contains("Reading completed!")) << r.Err.constData();
@@ -105,7 +108,8 @@ void RunReadFaults(const QString& out, const std::vector<FaultCase>& cases) {
         SCOPED_TRACE(c.Name);
         TSimProcess sim(c.SimOptions);
         ASSERT_FALSE(sim.Device.isEmpty());
-        const CliRun r = Cli({QStringLiteral("read"), QStringLiteral("--port"), sim.Device, QStringLiteral("-o"), out});
+        const CliRun r =
+            Cli({QStringLiteral("read"), QStringLiteral("--port"), sim.Device, QStringLiteral("-o"), out});
         EXPECT_EQ(r.Exit, c.Exit) << r.Err.constData();
         EXPECT_TRUE(r.Err.contains(c.Says)) << r.Err.constData();
         EXPECT_EQ(QFile::exists(out), c.Exit == 0) << "a failed read writes no file";
@@ -114,22 +118,43 @@ void RunReadFaults(const QString& out, const std::vector<FaultCase>& cases) {
 }
 
 TEST_F(CliRadioTest, ReadFaultsDuringTheBlocks) {
-    RunReadFaults(AppPath(QStringLiteral("out.dat")), {
-                             {"one byte of noise before the acknowledge", {QStringLiteral("--noise"), QStringLiteral("1")}, 0, "Reading completed!"},
-                             {"a dropped reply", {QStringLiteral("--drop-reply"), QStringLiteral("5")}, 4, "Check all connections"},
-                             {"a wrong acknowledge", {QStringLiteral("--wrong-ack"), QStringLiteral("45")}, 4, "Check all connections"},
-                             {"a late acknowledge", {QStringLiteral("--late-ack"), QStringLiteral("900@3")}, 4, "Check all connections"},
-                             {"a hang-up", {QStringLiteral("--hang-up"), QStringLiteral("10")}, 4, "Check all connections"},
-                             {"another model", {QStringLiteral("--ident"), QStringLiteral("ABCD")}, 5, "Wrong radio model!"},
-                         });
+    RunReadFaults(
+        AppPath(QStringLiteral("out.dat")),
+        {
+            {"one byte of noise before the acknowledge",
+             {QStringLiteral("--noise"), QStringLiteral("1")},
+             0,
+             "Reading completed!"},
+            {"a dropped reply",
+             {QStringLiteral("--drop-reply"), QStringLiteral("5")},
+             4,
+             "Check all connections"},
+            {"a wrong acknowledge",
+             {QStringLiteral("--wrong-ack"), QStringLiteral("45")},
+             4,
+             "Check all connections"},
+            {"a late acknowledge",
+             {QStringLiteral("--late-ack"), QStringLiteral("900@3")},
+             4,
+             "Check all connections"},
+            {"a hang-up", {QStringLiteral("--hang-up"), QStringLiteral("10")}, 4, "Check all connections"},
+            {"another model", {QStringLiteral("--ident"), QStringLiteral("ABCD")}, 5, "Wrong radio model!"},
+        });
 }
 
 TEST_F(CliRadioTest, ReadFaultsAtTheHandshake) {
-    RunReadFaults(AppPath(QStringLiteral("out.dat")), {
-                             {"no answer", {QStringLiteral("--no-answer")}, 4, "Check all connections"},
-                             {"the acknowledge as the third byte", {QStringLiteral("--noise"), QStringLiteral("2")}, 4, "Check all connections"},
-                             {"a short identification", {QStringLiteral("--short-ident"), QStringLiteral("10")}, 4, "Check all connections"},
-                         });
+    RunReadFaults(AppPath(QStringLiteral("out.dat")),
+                  {
+                      {"no answer", {QStringLiteral("--no-answer")}, 4, "Check all connections"},
+                      {"the acknowledge as the third byte",
+                       {QStringLiteral("--noise"), QStringLiteral("2")},
+                       4,
+                       "Check all connections"},
+                      {"a short identification",
+                       {QStringLiteral("--short-ident"), QStringLiteral("10")},
+                       4,
+                       "Check all connections"},
+                  });
 }
 
 TEST_F(CliRadioTest, WriteFaultsAndTheModelQuestion) {
@@ -142,10 +167,30 @@ TEST_F(CliRadioTest, WriteFaultsAndTheModelQuestion) {
         const char* Says;
         bool Ended; // the radio saw End
     } cases[] = {
-        {"another model, not forced", {QStringLiteral("--ident"), QStringLiteral("ABCD")}, false, 5, "--force", false},
-        {"another model, forced", {QStringLiteral("--ident"), QStringLiteral("ABCD")}, true, 0, "Writing completed!", true},
-        {"a frame not acknowledged", {QStringLiteral("--drop-reply"), QStringLiteral("3")}, false, 4, "Check all connections", false},
-        {"a hang-up", {QStringLiteral("--hang-up"), QStringLiteral("40")}, false, 4, "Check all connections", true},
+        {"another model, not forced",
+         {QStringLiteral("--ident"), QStringLiteral("ABCD")},
+         false,
+         5,
+         "--force",
+         false},
+        {"another model, forced",
+         {QStringLiteral("--ident"), QStringLiteral("ABCD")},
+         true,
+         0,
+         "Writing completed!",
+         true},
+        {"a frame not acknowledged",
+         {QStringLiteral("--drop-reply"), QStringLiteral("3")},
+         false,
+         4,
+         "Check all connections",
+         false},
+        {"a hang-up",
+         {QStringLiteral("--hang-up"), QStringLiteral("40")},
+         false,
+         4,
+         "Check all connections",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -159,7 +204,8 @@ TEST_F(CliRadioTest, WriteFaultsAndTheModelQuestion) {
         const CliRun r = Cli(args);
         EXPECT_EQ(r.Exit, c.Exit) << r.Err.constData();
         EXPECT_TRUE(r.Err.contains(c.Says)) << r.Err.constData();
-        EXPECT_EQ(WaitForFile(saved, c.Ended ? 10000 : 300), c.Ended) << "the simulator saves after End or a hang-up";
+        EXPECT_EQ(WaitForFile(saved, c.Ended ? 10000 : 300), c.Ended)
+            << "the simulator saves after End or a hang-up";
     }
 }
 
@@ -181,26 +227,29 @@ TEST_F(CliRadioTest, PortsThatCannotBeOpenedExitWithFourAndSayWhy) {
     };
     const QString out = AppPath(QStringLiteral("out.dat"));
     for (const auto& c : cases) {
-        const CliRun r = Cli({QStringLiteral("read"), QStringLiteral("--port"), c.Port, QStringLiteral("-o"), out});
+        const CliRun r =
+            Cli({QStringLiteral("read"), QStringLiteral("--port"), c.Port, QStringLiteral("-o"), out});
         EXPECT_EQ(r.Exit, 4) << qPrintable(c.Port);
         EXPECT_TRUE(r.Err.contains("Cannot open the communication port!")) << r.Err.constData();
         EXPECT_TRUE(r.Err.contains(c.Says)) << r.Err.constData();
         EXPECT_FALSE(QFile::exists(out));
     }
-    const CliRun w = Cli({QStringLiteral("write"), QStringLiteral("--port"), sim.Device, Fixture("mixed.dat")});
+    const CliRun w =
+        Cli({QStringLiteral("write"), QStringLiteral("--port"), sim.Device, Fixture("mixed.dat")});
     EXPECT_EQ(w.Exit, 4);
 }
 
 TEST_F(CliRadioTest, UsageAndTheList) {
-    for (const QStringList& args : {QStringList{QStringLiteral("read"), QStringLiteral("-o"), QStringLiteral("x.dat")},
-                                    QStringList{QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("COM1")},
-                                    QStringList{QStringLiteral("write"), QStringLiteral("--port"), QStringLiteral("COM1")},
-                                    QStringList{QStringLiteral("write"), Fixture("mixed.dat")}}) {
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("read"), QStringLiteral("-o"), QStringLiteral("x.dat")},
+          QStringList{QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("COM1")},
+          QStringList{QStringLiteral("write"), QStringLiteral("--port"), QStringLiteral("COM1")},
+          QStringList{QStringLiteral("write"), Fixture("mixed.dat")}}) {
         const CliRun r = Cli(args);
         EXPECT_EQ(r.Exit, 2) << qPrintable(args.join(u' '));
     }
-    const CliRun missing = Cli({QStringLiteral("write"), QStringLiteral("--port"), QStringLiteral("COM1"),
-                                Fixture("unknown.dat")});
+    const CliRun missing = Cli(
+        {QStringLiteral("write"), QStringLiteral("--port"), QStringLiteral("COM1"), Fixture("unknown.dat")});
     EXPECT_EQ(missing.Exit, 3);
     const CliRun ports = Cli({QStringLiteral("ports")});
     EXPECT_EQ(ports.Exit, 0);

@@ -97,7 +97,8 @@ TEST_F(DialogTest, ReadReplacesTheImageAndRefreshesEveryView) {
         auto* w = TransferWindow(modal);
         EXPECT_EQ(w->objectName(), QStringLiteral("fReadRadio"));
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Read data From radio"));
-        QObject::connect(&w->Session(), &TLinkSession::ProgressChanged, w, [&, w] { progress = w->pBar->value(); });
+        QObject::connect(&w->Session(), &TLinkSession::ProgressChanged, w,
+                         [&, w] { progress = w->pBar->value(); });
         PressOkWhenOpen(modal);
     });
     RunReadRadio(nullptr);
@@ -138,7 +139,8 @@ TEST_F(DialogTest, APortThatCannotBeOpenedIsToldAndTheWindowCloses) {
     RunWriteRadio(nullptr);
     ASSERT_EQ(Prompter.Messages.size(), 1);
     EXPECT_TRUE(Prompter.Messages[0].Text.startsWith(LanguageTexts.LPortError));
-    EXPECT_TRUE(Prompter.Messages[0].Text.contains(QStringLiteral("/dev/quellor-no-such-port does not exist")));
+    EXPECT_TRUE(
+        Prompter.Messages[0].Text.contains(QStringLiteral("/dev/quellor-no-such-port does not exist")));
     EXPECT_EQ(Prompter.Messages[0].Caption, LanguageTexts.Confirmation);
     EXPECT_FALSE(okEnabled);
 }
@@ -154,12 +156,14 @@ TEST_F(DialogTest, WriteStaysOpenForTheNextWrite) {
         auto* w = TransferWindow(modal);
         EXPECT_EQ(w->objectName(), QStringLiteral("fWriteRadio"));
         PressOkWhenOpen(modal);
-        When([=] { return writeOks() == 1 && w->btnOk->isEnabled(); }, [=] {
-            EXPECT_EQ(w->pBar->value(), 0);
-            QFile::remove(saved);
-            w->btnOk->click();
-            When([=] { return writeOks() == 2 && w->btnOk->isEnabled(); }, [=] { w->btnCancel->click(); });
-        });
+        When([=] { return writeOks() == 1 && w->btnOk->isEnabled(); },
+             [=] {
+                 EXPECT_EQ(w->pBar->value(), 0);
+                 QFile::remove(saved);
+                 w->btnOk->click();
+                 When([=] { return writeOks() == 2 && w->btnOk->isEnabled(); },
+                      [=] { w->btnCancel->click(); });
+             });
     });
     RunWriteRadio(nullptr);
     EXPECT_EQ(Prompter.Texts(), (QStringList{LanguageTexts.WriteOk, LanguageTexts.WriteOk}));
@@ -183,13 +187,14 @@ TEST_F(DialogTest, AnotherModelIsAskedAboutAndNoSendsNothing) {
     OnNextModal([&](QWidget* modal) {
         auto* w = TransferWindow(modal);
         PressOkWhenOpen(modal);
-        When([&] { return !Prompter.Messages.isEmpty(); }, [&, w] {
-            // Still open, Ok disabled; the user closes the window.
-            QTimer::singleShot(600, w, [&, w] {
-                okEnabled = w->btnOk->isEnabled();
-                w->close();
-            });
-        });
+        When([&] { return !Prompter.Messages.isEmpty(); },
+             [&, w] {
+                 // Still open, Ok disabled; the user closes the window.
+                 QTimer::singleShot(600, w, [&, w] {
+                     okEnabled = w->btnOk->isEnabled();
+                     w->close();
+                 });
+             });
     });
     RunWriteRadio(nullptr);
     EXPECT_EQ(Prompter.Texts(), QStringList{LanguageTexts.Modforce});
@@ -215,7 +220,8 @@ TEST_F(DialogTest, CancelInTheMiddleClosesAtOnce) {
 
 QList<TSerialPortEntry> FakePorts() {
     QList<TSerialPortEntry> ports;
-    for (const auto& [number, available] : {std::pair{1, true}, {2, false}, {3, true}, {12, true}, {25, true}}) {
+    for (const auto& [number, available] :
+         {std::pair{1, true}, {2, false}, {3, true}, {12, true}, {25, true}}) {
         TSerialPortEntry e;
         e.Number = number;
         e.Name = QStringLiteral("COM%1").arg(number);
@@ -243,9 +249,11 @@ TEST_F(DialogTest, PortDialogEnablesTheFreePortsAndKeepsTheStoredOne) {
                 enabled.append(d.cxPorts[i]->text());
             }
         }
-        EXPECT_EQ(enabled, (QStringList{QStringLiteral("COM1"), QStringLiteral("COM3"), QStringLiteral("COM12")}));
+        EXPECT_EQ(enabled,
+                  (QStringList{QStringLiteral("COM1"), QStringLiteral("COM3"), QStringLiteral("COM12")}));
         EXPECT_TRUE(d.cxPorts[6]->isChecked()) << "the stored port, though absent";
-        EXPECT_TRUE(d.lbDevices[1]->text().contains(QStringLiteral("ttyUSB1"))) << "a port in use is shown too";
+        EXPECT_TRUE(d.lbDevices[1]->text().contains(QStringLiteral("ttyUSB1")))
+            << "a port in use is shown too";
         EXPECT_EQ(d.cxPort->title(), QStringLiteral("Communication Port"));
         EXPECT_EQ(d.cbCom->count(), 4);
         d.btnOk->click();

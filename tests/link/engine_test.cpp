@@ -354,7 +354,8 @@ TEST_F(EngineTest, WriteOfTheSameModelSendsTheImageWithModelBytesAndWriteTime) {
     EXPECT_EQ(link.Sent().toHex(), expected.toHex());
     EXPECT_EQ(t.WriteFrame(0), Bytes({0x57, 0, 0, 8}) + ImageBytes(S, 16, 8));
     EXPECT_EQ(t.WriteFrame(360), Bytes({0x57, 0x01, 0x68, 8}) + ImageBytes(S, 376, 8));
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(link.Radio->Memory().data()), 368), ImageBytes(S, 16, 368));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(link.Radio->Memory().data()), 368),
+              ImageBytes(S, 16, 368));
 
     // The window stays, ready for the next radio.
     EXPECT_FALSE(link.Closed);
@@ -378,7 +379,8 @@ TEST_F(EngineTest, AnotherWriteAfterWriteOkStampsTheTimeAgain) {
     EXPECT_EQ(link.Messages, (QList<TLinkMessage>{TLinkMessage::WriteOk, TLinkMessage::WriteOk}));
     EXPECT_EQ(ImageBytes(S, 368, 7), Bytes({0xE9, 0x07, 12, 31, 23, 59, 58}));
     EXPECT_EQ(link.SentFrom(firstSends).size(), link.Sent().size() - link.SentFrom(firstSends).size());
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(link.Radio->Memory().data()) + 352, 7), ImageBytes(S, 368, 7));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(link.Radio->Memory().data()) + 352, 7),
+              ImageBytes(S, 368, 7));
 }
 
 TEST_F(EngineTest, TheRadiosIdentificationDecidesWhetherToAsk) {
@@ -447,8 +449,8 @@ TEST_F(EngineTest, ThePasswordBlockCarriesTheScrambledNewPassword) {
                 frame = s.Bytes;
             }
         }
-        const QByteArray data = set ? Bytes({'a' ^ 0x5A, 'b' ^ 'a', '1' ^ 'a', '2' ^ 'a', ' ' ^ 'a', ' ' ^ 'a',
-                                             ' ' ^ 'a', ' ' ^ 'a'})
+        const QByteArray data = set ? Bytes({'a' ^ 0x5A, 'b' ^ 'a', '1' ^ 'a', '2' ^ 'a', ' ' ^ 'a',
+                                             ' ' ^ 'a', ' ' ^ 'a', ' ' ^ 'a'})
                                     : Bytes({0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37});
         EXPECT_EQ(frame.toHex(), (Bytes({0x57, 0x01, 0x48, 0x08}) + data).toHex());
         EXPECT_EQ(ImageBytes(S, 344, 8), QByteArray(reinterpret_cast<const char*>(image.data()) + 344, 8));

@@ -73,8 +73,10 @@ class SessionTest : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        WriteAppFile(QStringLiteral("English.Ini"), ReadFileBytes(SourceDataDir() + QStringLiteral("English.Ini")));
-        WriteAppFile(QStringLiteral("SysInfo.Ini"), ReadFileBytes(SourceDataDir() + QStringLiteral("SysInfo.Ini")));
+        WriteAppFile(QStringLiteral("English.Ini"),
+                     ReadFileBytes(SourceDataDir() + QStringLiteral("English.Ini")));
+        WriteAppFile(QStringLiteral("SysInfo.Ini"),
+                     ReadFileBytes(SourceDataDir() + QStringLiteral("SysInfo.Ini")));
         StartProgram();
     }
 
@@ -112,8 +114,10 @@ TEST_F(SessionTest, OneOpenPortCarriesAWriteAndThenARead) {
     ASSERT_TRUE(session.Open(sim.Device));
     QByteArray sent;
     QByteArray received;
-    QObject::connect(&session, &TLinkSession::BytesSent, &session, [&](const QByteArray& b, qint64) { sent += b; });
-    QObject::connect(&session, &TLinkSession::BytesReceived, &session, [&](const QByteArray& b, qint64) { received += b; });
+    QObject::connect(&session, &TLinkSession::BytesSent, &session,
+                     [&](const QByteArray& b, qint64) { sent += b; });
+    QObject::connect(&session, &TLinkSession::BytesReceived, &session,
+                     [&](const QByteArray& b, qint64) { received += b; });
 
     for (int i = 32; i < 288; ++i) {
         ALL.RadioImage[std::size_t(i)] = std::uint8_t(i * 3);
@@ -124,9 +128,10 @@ TEST_F(SessionTest, OneOpenPortCarriesAWriteAndThenARead) {
     ASSERT_TRUE(RunToEnd(session));
     EXPECT_EQ(write.Result, TTransferResult::Success);
     EXPECT_EQ(sent.size(), 7 + 1 + 1 + 46 * 12 + 1);
-    EXPECT_EQ(received, QByteArray(1, '\x06') + QByteArray("PTKPI").append(char(ALL.RadioImage[341])).append(2, '\0')
-                                                     .append(8, '\xFF') +
-                            QByteArray(47, '\x06'));
+    EXPECT_EQ(received,
+              QByteArray(1, '\x06') +
+                  QByteArray("PTKPI").append(char(ALL.RadioImage[341])).append(2, '\0').append(8, '\xFF') +
+                  QByteArray(47, '\x06'));
 
     ALL.RadioImage.fill(0x11);
     sent.clear();

@@ -7,7 +7,8 @@
 
 #include "app/prompter.h"
 
-TVirtualLink::TVirtualLink(TTransfer& transfer, TRadioState& state, const TMacList& models, const TFrqList& bands)
+TVirtualLink::TVirtualLink(TTransfer& transfer, TRadioState& state, const TMacList& models,
+                           const TFrqList& bands)
     : Transfer(transfer), State(state), Models(models), Bands(bands) {}
 
 QByteArray TVirtualLink::Sent() const {
@@ -48,7 +49,8 @@ void TVirtualLink::RadioHears(const QByteArray& bytes) {
             At(delay, [this] { return Transfer.PortLost(); });
             continue;
         }
-        const QByteArray out(reinterpret_cast<const char*>(reply->Bytes.data()), qsizetype(reply->Bytes.size()));
+        const QByteArray out(reinterpret_cast<const char*>(reply->Bytes.data()),
+                             qsizetype(reply->Bytes.size()));
         if (WholeReplies) {
             Deliver(delay, out);
         } else {
