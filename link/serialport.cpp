@@ -2,6 +2,7 @@
 // receive errors and the loss of the port.
 #include "serialport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
