@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -114,9 +116,23 @@ void Apply(QObject* o, const Texts& t, bool translateLists) {
     }
 }
 
+// Windows of their own inside this one (child windows in the main window's child-window area,
+// dialogs it has open) are not this window's controls: they take their texts from their own
+// sections. Menus, though separate windows on screen, belong to the window.
+bool OwnWindow(const QObject* o) {
+    if (qobject_cast<const QMdiSubWindow*>(o)) {
+        return true;
+    }
+    const auto* w = qobject_cast<const QWidget*>(o);
+    return w && w->isWindow() && !qobject_cast<const QMenu*>(w);
+}
+
 // Depth-first over the children in the order they were created.
 void Walk(QObject* parent, const Texts& t, bool translateLists) {
     for (QObject* child : parent->children()) {
+        if (OwnWindow(child)) {
+            continue;
+        }
         Apply(child, t, translateLists);
         Walk(child, t, translateLists);
     }
