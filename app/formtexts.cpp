@@ -33,14 +33,24 @@ public:
             Ini.Load(path);
         }
     }
+    // Reads nothing: notes the keys asked for a text that is not empty.
+    explicit Texts(QStringList* keys) : Keys(keys) {}
+
     // The value of the key, or `current` when the file lacks it.
     QString Get(const QString& key, const QString& current) const {
+        if (Keys) {
+            if (!current.isEmpty()) {
+                Keys->append(key);
+            }
+            return current;
+        }
         return Ini.HasKey(Section, key) ? Ini.ReadString(Section, key, current) : current;
     }
 
 private:
     IniFile Ini;
     QString Section;
+    QStringList* Keys = nullptr;
 };
 
 QString Key(const QObject* o, const char* suffix) {
@@ -153,6 +163,14 @@ bool ApplyFormTexts(QWidget* window, const QString& languageName, bool translate
     window->setWindowTitle(t.Get(Key(window, ".Caption"), window->windowTitle()));
     Walk(window, t, translateLists);
     return true;
+}
+
+QStringList FormTextKeys(QWidget* window, bool translateLists) {
+    QStringList keys;
+    const Texts t(&keys);
+    t.Get(Key(window, ".Caption"), window->windowTitle());
+    Walk(window, t, translateLists);
+    return keys;
 }
 
 void ApplyWindowTexts(QWidget* window, bool translateLists) {

@@ -210,7 +210,7 @@ TfBInfoEdit::TfBInfoEdit(QWidget* parent) : QWidget(parent) {
 }
 
 void TfBInfoEdit::SetToneText(QComboBox* box, const QString& text) {
-    const int found = box->findText(text, Qt::MatchExactly);
+    const int found = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found >= 0) {
         box->setCurrentIndex(found);
     }
@@ -388,7 +388,7 @@ void TfBInfoEdit::ToneBoxExit(QComboBox* box) {
     if (text.isEmpty()) {
         box->setCurrentIndex(0);
         box->setEditText(box->itemText(0));
-    } else if (box->findText(box->currentText(), Qt::MatchExactly) != 0) {
+    } else if (box->findText(box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive) != 0) {
         // Another list entry or a typed text: made a valid tone.
         SetToneText(box, NormaliseToneText(text));
     }

@@ -301,7 +301,7 @@ void TChannelDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     const QSignalBlocker block(box);
     if (IsToneColumn(index.column())) {
         const QString text = model->Text(index.row(), index.column());
-        const int found = box->findText(text, Qt::MatchExactly);
+        const int found = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (found >= 0) {
             box->setCurrentIndex(found);
         }
