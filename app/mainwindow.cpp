@@ -120,6 +120,7 @@ TfMainFrm::TfMainFrm(QWidget* parent) : QMainWindow(parent) {
     InitResources();
     setObjectName(QStringLiteral("fMainFrm"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quellor.png")));
+    QApplication::setWindowIcon(windowIcon());
     OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
     // Carriers of translatable texts and of the background picture; never shown.

@@ -218,8 +218,8 @@ void TfChInfo::BuildColumns() {
 
 void TfChInfo::BuildRows() {
     const QFontMetrics fm(font());
-    // Room for a line of text and for a selector box laid over the cell.
-    const int height = std::max({20, fm.height() + 6, cbfsgl->minimumSizeHint().height()});
+    // Room for a line of text (the selector boxes laid over a cell take its height).
+    const int height = std::max(20, fm.height() + 5);
     gvData->verticalHeader()->setDefaultSectionSize(height);
     gvData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     gvData->horizontalHeader()->setFixedHeight(std::max(23, gvData->horizontalHeader()->sizeHint().height()));

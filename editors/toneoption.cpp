@@ -178,13 +178,19 @@ void TfToneOption::FillCtcss() {
     // The cell sizes of the design (12-pixel font), grown with the font in use.
     const double scale = std::max(1.0, fm.height() / 15.0);
     auto px = [scale](int designed) { return int(designed * scale + 0.5); };
+    QFont bold = font();
+    bold.setBold(true);
+    const int padding = 2 * fm.horizontalAdvance(u' ') + 4;
+    const int toneWidth =
+        std::max(px(43), QFontMetrics(bold).horizontalAdvance(QStringLiteral("888.8")) + padding);
+    const int codeWidth = std::max(px(32), fm.horizontalAdvance(QStringLiteral("WW")) + padding);
     const QColor indexColour(249, 141, 227);
     const QColor codeColour(225, 249, 112);
     const int ctcssCount = int(CtcssTable().size()) + EmptyEntries;
     for (int g = 0; g < 5; ++g) {
-        gvCtcss->setColumnWidth(3 * g, px(32));
-        gvCtcss->setColumnWidth(3 * g + 1, px(43));
-        gvCtcss->setColumnWidth(3 * g + 2, px(32));
+        gvCtcss->setColumnWidth(3 * g, codeWidth);
+        gvCtcss->setColumnWidth(3 * g + 1, toneWidth);
+        gvCtcss->setColumnWidth(3 * g + 2, codeWidth);
         for (int r = 0; r < 9; ++r) {
             const int entry = 9 * g + r;
             const TParts p = entry < ctcssCount ? SplitEntry(lbValue->item(entry)->text()) : TParts();
@@ -205,11 +211,14 @@ void TfToneOption::FillDcs(QTableWidget* grid, const QString& polarity) {
     auto px = [scale](int designed) { return int(designed * scale + 0.5); };
     QFont bold = font();
     bold.setBold(true);
-    const int codeWidth = std::max(px(43), QFontMetrics(bold).horizontalAdvance(QStringLiteral("D000N")) + 8);
+    const int padding = 2 * fm.horizontalAdvance(u' ') + 4;
+    const int codeWidth =
+        std::max(px(43), QFontMetrics(bold).horizontalAdvance(QStringLiteral("D000N")) + padding);
+    const int numberWidth = std::max(px(25), fm.horizontalAdvance(QStringLiteral("88")) + padding);
     const QColor numberColour(47, 231, 220);
     const int first = int(CtcssTable().size()) + EmptyEntries;
     for (int g = 0; g < 8; ++g) {
-        grid->setColumnWidth(2 * g, px(25));
+        grid->setColumnWidth(2 * g, numberWidth);
         grid->setColumnWidth(2 * g + 1, codeWidth);
         for (int r = 0; r < 11; ++r) {
             const int entry = first + 11 * g + r;
