@@ -3,27 +3,49 @@
 #include "mainwindow.h"
 #include "widgetprompter.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QScreen>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quellor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quellor"));
-    QApplication::setApplicationVersion(QStringLiteral(QUELLOR_VERSION));
-
+    // The command line is read before the window system is needed, so that --help and --version
+    // work without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Programming software for the Quellor radio."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Shows the version."));
     const QCommandLineOption port(
         QStringLiteral("port"),
         QStringLiteral("Serial port for this run (COM1 or a device path such as /dev/ttyUSB0), "
                        "instead of the one in SysInfo.Ini."),
         QStringLiteral("NAME"));
-    parser.addOption(port);
-    parser.process(app);
+    parser.addOptions({help, version, port});
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "quellor: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                        QStringLiteral("quellor"))),
+                   stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("Quellor CPS %s\n", QUELLOR_VERSION);
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quellor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quellor"));
+    QApplication::setApplicationVersion(QStringLiteral(QUELLOR_VERSION));
 
     fMaindb.DataModuleCreate(ExecutableDir());
     InstallQtTranslations(ALL.LanguageName);

@@ -29,6 +29,7 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -142,6 +143,39 @@ TEST_F(MainWindowTest, MenuShortcutsAreExactlyThese) {
          {"tbNew", "tbOpen", "tbSave", "tbPrint", "tbRead", "tbWrite", "tbHelp", "E12", "RI0"}) {
         EXPECT_TRUE(Find<QAction>(Frame.get(), shown)->isVisible()) << shown;
     }
+}
+
+TEST_F(MainWindowTest, ShortcutsReachTheirCommandsFromTheTable) {
+    Open();
+    Table()->Grid()->setFocus();
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Prompter.SaveDialogs, 1) << "Ctrl+A is Save As, not select all";
+    DataFileName = AppPath(QStringLiteral("old.dat"));
+    PressKey(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(DataFileName.isEmpty()) << "Ctrl+N is New";
+    // In an entry the editing keys stay the entry's.
+    TypeInTable(2, QStringLiteral("446"));
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Prompter.SaveDialogs, 1);
+    PressKey(Qt::Key_Escape);
+}
+
+TEST_F(MainWindowTest, ViewCommandsShowAndHideTheBars) {
+    Open();
+    auto* tree = Find<QWidget>(Frame.get(), "pTree");
+    Find<QAction>(Frame.get(), "T4")->trigger();
+    EXPECT_FALSE(tree->isVisible());
+    Find<QAction>(Frame.get(), "T4")->trigger();
+    EXPECT_TRUE(tree->isVisible());
+    QTest::mouseClick(Find<QWidget>(Frame.get(), "TreeHide"), Qt::LeftButton);
+    EXPECT_FALSE(tree->isVisible());
+    Find<QAction>(Frame.get(), "nCool")->trigger();
+    EXPECT_FALSE(Find<QAction>(Frame.get(), "nCool")->isChecked());
+    EXPECT_FALSE(Find<QWidget>(Frame.get(), "tbar")->isVisible());
+    Find<QAction>(Frame.get(), "nBar")->trigger();
+    EXPECT_FALSE(Find<QWidget>(Frame.get(), "MainBar")->isVisible());
+    Find<QAction>(Frame.get(), "nBar")->trigger();
+    EXPECT_TRUE(Find<QWidget>(Frame.get(), "MainBar")->isVisible());
 }
 
 TEST_F(MainWindowTest, EveryCommandFirstEndsTheTablesEntry) {
