@@ -190,15 +190,12 @@ QAction* TfMainFrm::Command(const char* name, const char* text, int tag, const Q
 void TfMainFrm::CreateActions() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
-    auto menu = [this, bar](const char* name, const char* title) {
+    auto menu = [bar](const char* name, const char* title) {
         QMenu* m = bar->addMenu(QString::fromUtf8(title));
         m->menuAction()->setObjectName(QLatin1String(name));
         return m;
     };
-    auto separator = [this](QMenu* m) {
-        QAction* s = m->addSeparator();
-        return s;
-    };
+    auto separator = [](QMenu* m) { return m->addSeparator(); };
 
     QMenu* nFile = menu("nFile", "&File");
     nFile->addAction(Command("N1", "&New", 1, QKeySequence(Qt::CTRL | Qt::Key_N)));
