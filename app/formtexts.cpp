@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -31,14 +33,24 @@ public:
             Ini.Load(path);
         }
     }
+    // Reads nothing: notes the keys asked for a text that is not empty.
+    explicit Texts(QStringList* keys) : Keys(keys) {}
+
     // The value of the key, or `current` when the file lacks it.
     QString Get(const QString& key, const QString& current) const {
+        if (Keys) {
+            if (!current.isEmpty()) {
+                Keys->append(key);
+            }
+            return current;
+        }
         return Ini.HasKey(Section, key) ? Ini.ReadString(Section, key, current) : current;
     }
 
 private:
     IniFile Ini;
     QString Section;
+    QStringList* Keys = nullptr;
 };
 
 QString Key(const QObject* o, const char* suffix) {
@@ -114,9 +126,23 @@ void Apply(QObject* o, const Texts& t, bool translateLists) {
     }
 }
 
+// Windows of their own inside this one (child windows in the main window's child-window area,
+// dialogs it has open) are not this window's controls: they take their texts from their own
+// sections. Menus, though separate windows on screen, belong to the window.
+bool OwnWindow(const QObject* o) {
+    if (qobject_cast<const QMdiSubWindow*>(o)) {
+        return true;
+    }
+    const auto* w = qobject_cast<const QWidget*>(o);
+    return w && w->isWindow() && !qobject_cast<const QMenu*>(w);
+}
+
 // Depth-first over the children in the order they were created.
 void Walk(QObject* parent, const Texts& t, bool translateLists) {
     for (QObject* child : parent->children()) {
+        if (OwnWindow(child)) {
+            continue;
+        }
         Apply(child, t, translateLists);
         Walk(child, t, translateLists);
     }
@@ -137,6 +163,14 @@ bool ApplyFormTexts(QWidget* window, const QString& languageName, bool translate
     window->setWindowTitle(t.Get(Key(window, ".Caption"), window->windowTitle()));
     Walk(window, t, translateLists);
     return true;
+}
+
+QStringList FormTextKeys(QWidget* window, bool translateLists) {
+    QStringList keys;
+    const Texts t(&keys);
+    t.Get(Key(window, ".Caption"), window->windowTitle());
+    Walk(window, t, translateLists);
+    return keys;
 }
 
 void ApplyWindowTexts(QWidget* window, bool translateLists) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QObject;
 class QWidget;
@@ -25,6 +26,10 @@ int TranslationMarker(const QObject* control);
 // group box, tab page), <name>.Hint (tool button, toolbar action), <name>.<n> (entry n of a combo
 // box or list widget, from 0), <grid>.<n> (header of table column n, counting from 1).
 bool ApplyFormTexts(QWidget* window, const QString& languageName, bool translateLists);
+
+// The keys ApplyFormTexts would look up for the texts `window` shows now (empty texts, which the
+// window fills at run time, are left out): what a language file should hold for the window.
+QStringList FormTextKeys(QWidget* window, bool translateLists);
 
 // What most windows do when they show: apply the current language file, but only when a language
 // other than the first is chosen (the designed texts are the first language's).

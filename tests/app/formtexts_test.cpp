@@ -8,9 +8,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,8 +100,7 @@ public:
         }
     }
 
-    template <class T>
-    T* Add(const char* name, const QString& text = QString()) {
+    template <class T> T* Add(const char* name, const QString& text = QString()) {
         T* w;
         if constexpr (std::is_constructible_v<T, QString, QWidget*>) {
             w = new T(text, this);
@@ -171,9 +172,12 @@ TEST_F(FormTextsTest, ReplacesEveryKindOfText) {
     EXPECT_EQ(w.Grid->horizontalHeaderItem(1)->text(), QStringLiteral("b"));
     EXPECT_EQ(w.Grid->horizontalHeaderItem(2)->text(), QStringLiteral("TX"));
     EXPECT_EQ(w.Never->horizontalHeaderItem(0)->text(), QStringLiteral("n"));
-    EXPECT_EQ(Items(w.All), QStringList({QStringLiteral("zero"), QStringLiteral("B"), QStringLiteral("two")}));
-    EXPECT_EQ(Items(w.NeverCombo), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
-    EXPECT_EQ(Items(w.First), QStringList({QStringLiteral("first"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(Items(w.All),
+              QStringList({QStringLiteral("zero"), QStringLiteral("B"), QStringLiteral("two")}));
+    EXPECT_EQ(Items(w.NeverCombo),
+              QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(Items(w.First),
+              QStringList({QStringLiteral("first"), QStringLiteral("B"), QStringLiteral("C")}));
     EXPECT_EQ(w.First->currentIndex(), 1) << "the selection survives";
     EXPECT_EQ(w.All->currentIndex(), 1);
     EXPECT_EQ(changes, 0) << "translating is not an edit";
@@ -205,6 +209,40 @@ TEST_F(FormTextsTest, MissingFileOrSectionChangesNothing) {
         EXPECT_EQ(w.Label1->text(), QStringLiteral("one")) << language;
         EXPECT_EQ(Items(w.All).first(), QStringLiteral("A")) << language;
     }
+}
+
+TEST_F(FormTextsTest, WindowsInsideTheWindowKeepTheirOwnTexts) {
+    // A child window in the child-window area and a dialog owned by the window have sections of
+    // their own, though their controls may share names with the window's.
+    Window w;
+    auto* area = new QMdiArea(&w);
+    auto* child = new QWidget;
+    auto* childLabel = new QLabel(QStringLiteral("child"), child);
+    childLabel->setObjectName(QStringLiteral("Label1"));
+    area->addSubWindow(child);
+    auto* dialog = new QDialog(&w);
+    auto* dialogLabel = new QLabel(QStringLiteral("dialog"), dialog);
+    dialogLabel->setObjectName(QStringLiteral("Label1"));
+    ApplyFormTexts(&w, QStringLiteral("Test"), true);
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("Label"));
+    EXPECT_EQ(childLabel->text(), QStringLiteral("child"));
+    EXPECT_EQ(dialogLabel->text(), QStringLiteral("dialog"));
+    EXPECT_EQ(w.Menu->text(), QStringLiteral("Open item")) << "menus belong to the window";
+}
+
+TEST_F(FormTextsTest, KeysOfTheTextsAWindowShows) {
+    Window w;
+    const QStringList keys = FormTextKeys(&w, true);
+    for (const char* key :
+         {"fTest.Caption", "Label1.Caption", "nOpen.Caption", "tbOpen.Hint", "btnOk.Caption", "gvData.1",
+          "gvData.3", "cbAll.2", "cbFirst.0", "lbList.1", "tsPage.Caption"}) {
+        EXPECT_TRUE(keys.contains(QLatin1String(key))) << key;
+    }
+    for (const char* key : {"gvNever.1", "cbNever.0", "cbFirst.1", "lbNever.0", "ToolButton1.Caption"}) {
+        EXPECT_FALSE(keys.contains(QLatin1String(key))) << key << ": never translated, or no text";
+    }
+    EXPECT_FALSE(FormTextKeys(&w, false).contains(QStringLiteral("cbAll.0")));
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("one")) << "listing the keys changes nothing";
 }
 
 } // namespace

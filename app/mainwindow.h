@@ -1,0 +1,157 @@
+// The main window: menu, toolbar, navigation tree, status bar, child windows and the command
+// dispatcher.
+#pragma once
+
+#include "services.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <type_traits>
+#include <typeindex>
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QSplitter;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QUrl;
+
+class TfMainFrm : public QMainWindow, public TMainServices {
+    Q_OBJECT
+public:
+    explicit TfMainFrm(QWidget* parent = nullptr);
+    ~TfMainFrm() override;
+
+    // A port given on the command line: replaces the port of the settings for this run only.
+    void SetPortOverride(const QString& portName);
+
+    // Runs the command of a menu item, toolbar button or tree node. Before any command the channel
+    // table ends its in-cell editing; the action itself comes from the command table in
+    // mainwindow.cpp, where each window plugs in with one line.
+    void RunCommand(int tag);
+
+    void UpdateStatus() override;
+    void RefreshViews(int kind) override;
+    void SelectChannelNode(int kind) override;
+    void CloseChildWindows() override;
+    void ShowChannelTable() override;
+    void SetTreeCaptions() override;
+    void ApplyLanguage() override;
+
+    // After a completed read from the radio: no file name, and every view shows the new image.
+    void AfterRadioRead();
+    // After the language setup dialog changed LanguageName: messages, this window's texts, the
+    // tree, the status bar and the child windows in the new language. Unsaved changes stay
+    // marked as such.
+    void AfterLanguageChange();
+
+    // The open child window of class T, or null. A child window counts as open from its creation
+    // until it closes; the reference clears itself when the window goes.
+    template <class T> T* ChildWindow() const {
+        return dynamic_cast<T*>(OpenChild(std::type_index(typeid(T))));
+    }
+    // Opens the child window of class T (any QWidget with a default constructor, deleted when it
+    // closes) or brings the open one to the front, restored when minimized.
+    template <class T> T* ShowChildWindow() {
+        if (T* open = ChildWindow<T>()) {
+            ActivateChild(open);
+            return open;
+        }
+        auto* window = new T();
+        AddChild(std::type_index(typeid(T)), window);
+        return window;
+    }
+    // Runs dialog class D modally: created for this one use (with this window as parent when D
+    // takes one), then `after(dialog)` once it has closed, then destroyed. Returns exec()'s result.
+    template <class D, class After> int RunModal(After after) {
+        std::unique_ptr<D> dialog;
+        if constexpr (std::is_constructible_v<D, QWidget*>) {
+            dialog = std::make_unique<D>(this);
+        } else {
+            dialog = std::make_unique<D>();
+        }
+        const int result = dialog->exec();
+        after(*dialog);
+        return result;
+    }
+    template <class D> int RunModal() {
+        return RunModal<D>([](D&) {});
+    }
+
+    // The commands of the Window and Help menus.
+    void TileChildren(Qt::Orientation orientation);
+    void ArrangeIcons();
+    void CloseAllWindows();
+    void Help();
+
+    QMdiArea* ChildArea() const { return MdiArea; }
+    // How help is opened; replaceable so that tests see the file without starting a viewer.
+    std::function<bool(const QUrl&)> OpenUrl;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenu();
+    void CreateToolBar();
+    void CreateTree();
+    void CreateStatusBar();
+    QAction* Command(const char* name, const char* text, int tag, const QKeySequence& shortcut = {});
+
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void TimerTimer();
+    void TreeActivated(QTreeWidgetItem* item);
+
+    QWidget* OpenChild(std::type_index type) const;
+    void AddChild(std::type_index type, QWidget* window);
+    void ActivateChild(QWidget* window);
+    void PlaceChild(QMdiSubWindow* frame);
+    void ForgetChild(QWidget* window);
+
+    QMdiArea* MdiArea = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* pTree = nullptr;
+    QTreeWidget* cxNavTree = nullptr;
+    QToolBar* tbar = nullptr;
+    QStatusBar* MainBar = nullptr;
+    QList<QLabel*> Panels;
+    QLabel* ImBack = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* lCom = nullptr;
+    QLabel* stModel = nullptr;
+    QLabel* stFreq = nullptr;
+    QComboBox* cbCom = nullptr;
+    QAction* T1 = nullptr;
+    QAction* nCool = nullptr;
+    QAction* nBar = nullptr;
+    QTimer* Timer = nullptr;
+
+    std::map<std::type_index, QPointer<QWidget>> Children;
+    bool Shown = false;
+    bool Closed = false;
+    QString PortOverride;
+    QString SettingsPort; // the settings' port, written back when the command line chose another
+    QString StartPort;    // the port after the start-up check
+};
+
+// Qt's own texts (standard buttons of message boxes and file dialogs) in the interface language.
+void InstallQtTranslations(const QString& languageName);

@@ -1,0 +1,16 @@
+// The serial ports the main window offers and checks at start-up.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The names of the serial ports present: "COMn" on Windows, the device paths elsewhere.
+QStringList AvailablePortNames();
+
+// Whether a port name is a device path (/dev/ttyUSB0, \\.\COM12) rather than a "COMn" name.
+bool IsDevicePath(const QString& portName);
+
+// The port to use after the start-up check. A "COMn" name is taken in upper case. A name that is
+// not among the listed ports is replaced by the first listed one, unless the list is empty or the
+// name is a device path that exists (pseudo-terminals and some adapters are not listed).
+QString StartPortName(const QString& portName, const QStringList& listed);

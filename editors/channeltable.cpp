@@ -1,0 +1,390 @@
+// The channel table's model, delegate and grid.
+#include "channeltable.h"
+
+#include "keyfilter.h"
+
+#include "app/globals.h"
+
+#include "model/channel.h"
+#include "model/codecs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+#include <QSignalBlocker>
+
+int ColumnFieldKind(int column) {
+    switch (column) {
+    case ChCol::RxFreq:
+        return ChannelField::RxFreq;
+    case ChCol::TxFreq:
+        return ChannelField::TxFreq;
+    case ChCol::RxTone:
+        return ChannelField::RxTone;
+    case ChCol::TxTone:
+        return ChannelField::TxTone;
+    default: {
+        const int bit = ColumnOptionBit(column);
+        return bit < 0 ? -1 : ChannelField::Bit0 + bit;
+    }
+    }
+}
+
+int ColumnOptionBit(int column) {
+    switch (column) {
+    case ChCol::Power:
+        return ChannelBit::HighPower;
+    case ChCol::Width:
+        return ChannelBit::NarrowBand;
+    case ChCol::ScanAdd:
+        return ChannelBit::ScanAddOff;
+    case ChCol::Compander:
+        return ChannelBit::CompanderOff;
+    case ChCol::Scrambler:
+        return ChannelBit::ScramblerOff;
+    case ChCol::BusyLock:
+        return ChannelBit::BusyLockOff;
+    default:
+        return -1;
+    }
+}
+
+bool IsFrequencyColumn(int column) {
+    return column == ChCol::RxFreq || column == ChCol::TxFreq;
+}
+
+bool IsToneColumn(int column) {
+    return column == ChCol::RxTone || column == ChCol::TxTone;
+}
+
+bool IsOptionColumn(int column) {
+    return ColumnOptionBit(column) >= 0;
+}
+
+namespace {
+
+bool Decode(int row, TChannelData& data) {
+    const int channel = TChannelTableModel::Channel(row);
+    if (channel < 1 || channel > MaxChannels) {
+        return false;
+    }
+    return DecodeChannel(ALL.RadioImage.data() + ChannelOffset(channel), data);
+}
+
+} // namespace
+
+TChannelTableModel::TChannelTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TChannelTableModel::SetTexts(const TChannelTexts& texts) {
+    ShownTexts = texts;
+    AllChanged();
+    emit headerDataChanged(Qt::Horizontal, 0, ChCol::Count - 1);
+}
+
+bool TChannelTableModel::HoldsChannel(int row) const {
+    TChannelData d;
+    return Decode(row, d);
+}
+
+bool TChannelTableModel::HasTxFreq(int row) const {
+    TChannelData d;
+    return Decode(row, d) && d.TxFreq >= 0.0;
+}
+
+QString TChannelTableModel::Text(int row, int column) const {
+    if (column == ChCol::Number) {
+        return QString::number(Channel(row));
+    }
+    TChannelData d;
+    if (!Decode(row, d)) {
+        return {};
+    }
+    switch (column) {
+    case ChCol::RxFreq:
+        return FreqText(d.RxFreq);
+    case ChCol::TxFreq:
+        return d.TxFreq < 0.0 ? QString() : FreqText(d.TxFreq);
+    case ChCol::RxTone:
+        return d.RxTone.isEmpty() ? ShownTexts.NoTone : d.RxTone;
+    case ChCol::TxTone:
+        return d.TxTone.isEmpty() ? ShownTexts.NoTone : d.TxTone;
+    case ChCol::Power:
+        return ShownTexts.Power.value(d.Bits[ChannelBit::HighPower]);
+    case ChCol::Width:
+        return ShownTexts.Width.value(d.Bits[ChannelBit::NarrowBand]);
+    default: {
+        const int bit = ColumnOptionBit(column);
+        return bit < 0 ? QString() : ShownTexts.YesNo.value(d.Bits[std::size_t(bit)]);
+    }
+    }
+}
+
+int TChannelTableModel::Value(int row, int column) const {
+    TChannelData d;
+    const int bit = ColumnOptionBit(column);
+    if (bit < 0 || !Decode(row, d)) {
+        return -1;
+    }
+    return d.Bits[std::size_t(bit)];
+}
+
+void TChannelTableModel::RowChanged(int row) {
+    if (row >= 0 && row < rowCount()) {
+        emit dataChanged(index(row, 0), index(row, ChCol::Count - 1));
+    }
+}
+
+void TChannelTableModel::AllChanged() {
+    beginResetModel();
+    endResetModel();
+}
+
+int TChannelTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : std::clamp(ALL.ChannelCount, 0, MaxChannels);
+}
+
+int TChannelTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ChCol::Count;
+}
+
+QVariant TChannelTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return Text(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(ShownTexts.Aligns.value(index.column(), Qt::AlignCenter) |
+                                   Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        if (index.column() == ChCol::Number) {
+            return QApplication::palette().button();
+        }
+        return {};
+    case Qt::ForegroundRole:
+        if (index.column() == ChCol::Number) {
+            return QApplication::palette().buttonText();
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant TChannelTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    if (role == Qt::DisplayRole) {
+        return ShownTexts.Titles.value(section);
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    }
+    return {};
+}
+
+Qt::ItemFlags TChannelTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int column = index.column();
+    bool editable = false;
+    if (column == ChCol::RxFreq) {
+        editable = true;
+    } else if (column == ChCol::TxTone) {
+        editable = HasTxFreq(index.row());
+    } else if (column != ChCol::Number) {
+        editable = HoldsChannel(index.row());
+    }
+    return editable ? f | Qt::ItemIsEditable : f;
+}
+
+bool TChannelTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || !IsFrequencyColumn(index.column())) {
+        return false;
+    }
+    const QString text = value.toString();
+    // Ending an edit without changing the text is no edit.
+    if (text == Text(index.row(), index.column())) {
+        return false;
+    }
+    if (OnSetText) {
+        OnSetText(index.row(), index.column(), text);
+    }
+    RowChanged(index.row());
+    return true;
+}
+
+TChannelDelegate::TChannelDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+void TChannelDelegate::SetBoxes(const std::array<QComboBox*, ChCol::Count>& boxes) {
+    Boxes = boxes;
+    for (QComboBox* box : Boxes) {
+        if (!box || box->property("quellorDelegateConnected").toBool()) {
+            continue;
+        }
+        box->setProperty("quellorDelegateConnected", true);
+        // A choice from the list (or an arrow key on the closed box) is a finished entry.
+        connect(box, &QComboBox::activated, this, [this, box] {
+            if (Editor == box) {
+                CommitAndClose();
+            }
+        });
+    }
+}
+
+QComboBox* TChannelDelegate::Box(int column) const {
+    return column >= 0 && column < ChCol::Count ? Boxes[std::size_t(column)] : nullptr;
+}
+
+void TChannelDelegate::CommitAndClose() {
+    QWidget* editor = Editor;
+    if (editor) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+QWidget* TChannelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                        const QModelIndex& index) const {
+    QWidget* editor = nullptr;
+    if (IsFrequencyColumn(index.column())) {
+        auto* line = new QLineEdit(parent);
+        line->setObjectName(QStringLiteral("gvDataEditor"));
+        line->setFrame(false);
+        line->installEventFilter(new TKeyFilter(TKeyFilter::Frequency, line));
+        editor = line;
+    } else if (QComboBox* box = Box(index.column())) {
+        if (box->parentWidget() != parent) {
+            box->setParent(parent);
+        }
+        editor = box;
+    }
+    Editor = editor;
+    Edited = index;
+    return editor;
+}
+
+void TChannelDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    if (editor == Editor) {
+        Editor = nullptr;
+        Edited = QPersistentModelIndex();
+    }
+    // The selector boxes belong to the table window and are only hidden.
+    for (QComboBox* box : Boxes) {
+        if (box == editor) {
+            box->hide();
+            return;
+        }
+    }
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void TChannelDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    const auto* model = qobject_cast<const TChannelTableModel*>(index.model());
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(index.data(Qt::EditRole).toString());
+        line->selectAll();
+        return;
+    }
+    auto* box = qobject_cast<QComboBox*>(editor);
+    if (!box || !model) {
+        return;
+    }
+    // Loading the box with the cell's value is no change of it.
+    const QSignalBlocker block(box);
+    if (IsToneColumn(index.column())) {
+        const QString text = model->Text(index.row(), index.column());
+        const int found = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (found >= 0) {
+            box->setCurrentIndex(found);
+        }
+        box->setEditText(text);
+        if (box->lineEdit()) {
+            box->lineEdit()->selectAll();
+        }
+    } else {
+        box->setCurrentIndex(std::max(0, model->Value(index.row(), index.column())));
+    }
+}
+
+void TChannelDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                    const QModelIndex& index) const {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        model->setData(index, line->text(), Qt::EditRole);
+    } else if (auto* box = qobject_cast<QComboBox*>(editor); box && OnBoxValue) {
+        OnBoxValue(box, index);
+    }
+}
+
+void TChannelDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex&) const {
+    editor->setGeometry(option.rect);
+}
+
+TChannelGrid::TChannelGrid(QWidget* parent) : QTableView(parent) {
+    setObjectName(QStringLiteral("gvData"));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::DoubleClicked);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setDragEnabled(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(true);
+}
+
+bool TChannelGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress) {
+        // Typing starts an entry only where a typed text makes sense: frequencies and tones.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+            return false;
+        }
+        const QChar c = text[0];
+        const bool typed =
+            c == u',' || c == u'.' ||
+            TKeyFilter::Accepts(IsToneColumn(index.column()) ? TKeyFilter::Tone : TKeyFilter::Frequency, c);
+        if (!typed || !(IsFrequencyColumn(index.column()) || IsToneColumn(index.column()))) {
+            return false;
+        }
+    }
+    return QTableView::edit(index, trigger, event);
+}
+
+void TChannelGrid::keyPressEvent(QKeyEvent* event) {
+    if (state() != EditingState && currentIndex().isValid()) {
+        const int key = event->key();
+        const bool list = key == Qt::Key_F4 || (key == Qt::Key_Down && event->modifiers() & Qt::AltModifier);
+        if (list || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (QAbstractItemView::edit(currentIndex(), EditKeyPressed, event)) {
+                auto* box = qobject_cast<QComboBox*>(indexWidget(currentIndex()));
+                if (list && box) {
+                    box->showPopup();
+                }
+            }
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TChannelGrid::mousePressEvent(QMouseEvent* event) {
+    QTableView::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && index == currentIndex() && state() != EditingState) {
+        QAbstractItemView::edit(index, AllEditTriggers, nullptr);
+    }
+}

@@ -1,0 +1,135 @@
+// The channel table's model over the radio image, its in-cell editors and its grid.
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class QComboBox;
+
+// The columns of the table, in order (the grid's hidden title column is not one of them).
+namespace ChCol {
+constexpr int Number = 0;
+constexpr int RxFreq = 1;
+constexpr int TxFreq = 2;
+constexpr int RxTone = 3;
+constexpr int TxTone = 4;
+constexpr int Power = 5;
+constexpr int Width = 6;
+constexpr int ScanAdd = 7;
+constexpr int Compander = 8;
+constexpr int Scrambler = 9;
+constexpr int BusyLock = 10;
+constexpr int Count = 11;
+} // namespace ChCol
+
+// The StoreChannelField kind a column writes; -1 for the channel number.
+int ColumnFieldKind(int column);
+// The options bit shown in a column 5..10; -1 for the other columns.
+int ColumnOptionBit(int column);
+bool IsFrequencyColumn(int column);
+bool IsToneColumn(int column);
+bool IsOptionColumn(int column);
+
+// What the table shows besides the image: titles, alignments and the texts of the choices.
+struct TChannelTexts {
+    QStringList Titles;          // one per column
+    QList<Qt::Alignment> Aligns; // one per column
+    QStringList Power;           // index = HighPower bit
+    QStringList Width;           // index = NarrowBand bit
+    QStringList YesNo;           // index = the inverted option bit
+    QString NoTone;              // shown for a channel without tone
+};
+
+// One row per channel, read straight from ALL.RadioImage: the table holds no copy of the data.
+// Texts typed into the frequency cells go to OnSetText, which writes them through the edit path;
+// the choices of the boxes are stored by the table window.
+class TChannelTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TChannelTableModel(QObject* parent = nullptr);
+
+    void SetTexts(const TChannelTexts& texts);
+    const TChannelTexts& Texts() const { return ShownTexts; }
+
+    static int Channel(int row) { return row + 1; }
+    static int Row(int channel) { return channel - 1; }
+    bool HoldsChannel(int row) const;
+    bool HasTxFreq(int row) const;
+    // The text a cell shows.
+    QString Text(int row, int column) const;
+    // The option bit behind a choice column (0 or 1), -1 for an empty row.
+    int Value(int row, int column) const;
+
+    // Redraws one row or every row from the image.
+    void RowChanged(int row);
+    void AllChanged();
+
+    // The user set a frequency cell's text (row, column, text).
+    std::function<void(int, int, const QString&)> OnSetText;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    TChannelTexts ShownTexts;
+};
+
+// The in-cell editors: a line edit with the frequency key filter for the frequency cells, and
+// for the other cells the table window's own selector boxes (cbQT, cbDQT, cbfsgl, cbkz, cbHave),
+// which are laid over the cell while it is edited and hidden again afterwards.
+class TChannelDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit TChannelDelegate(QObject* parent = nullptr);
+
+    // The box that edits each column (null for the frequency and number columns).
+    void SetBoxes(const std::array<QComboBox*, ChCol::Count>& boxes);
+    QComboBox* Box(int column) const;
+    // The editor open now, if any, and the cell it edits.
+    QWidget* OpenEditor() const { return Editor; }
+    QModelIndex EditedIndex() const { return Edited; }
+    // Stores the open editor's value and closes it.
+    void CommitAndClose();
+
+    // The user changed a box's value for a cell.
+    std::function<void(QComboBox*, const QModelIndex&)> OnBoxValue;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+private:
+    std::array<QComboBox*, ChCol::Count> Boxes{};
+    mutable QPointer<QWidget> Editor;
+    mutable QPersistentModelIndex Edited;
+};
+
+// The grid `gvData`. Keys: arrows move; typing starts editing a frequency (or tone) cell; F2 or
+// Enter opens the cell's editor; F4 or Alt+Down opens a selector with its list; in an editor
+// Enter stores and Escape cancels. A mouse click opens the clicked cell's editor at once.
+class TChannelGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TChannelGrid(QWidget* parent = nullptr);
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};

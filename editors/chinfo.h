@@ -1,0 +1,66 @@
+// The channel table window: all channels of the radio image in one grid, edited in place.
+#pragma once
+
+#include "app/reportdata.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class TChannelDelegate;
+class TChannelGrid;
+class TChannelTableModel;
+
+class TfChInfo : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfChInfo(QWidget* parent = nullptr);
+    ~TfChInfo() override;
+
+    // Columns from BColText: titles, widths, alignments; then the rows.
+    void BuildColumns();
+    void BuildRows();
+    // Redraws every row, or the row of one channel (1..16), from the image.
+    void FillAllRows();
+    void FillChannel(int channel);
+    // Ends in-cell editing before a command of the main window: an open entry is stored and the
+    // selector boxes are hidden.
+    void EndEditing();
+    // Appends the channel section of the printed report: a title record, then six records for
+    // every channel in use. Works on a window that has never been shown.
+    void AddReportRows(TItemTable& table) const;
+
+    // The text shown for "no tone".
+    QString NoToneText() const;
+    TChannelGrid* Grid() const { return gvData; }
+    TChannelTableModel* Model() const { return ChannelModel; }
+
+    // Model column and row of the cell last selected.
+    int SelCol = -1;
+    int SelRow = -1;
+
+    QSize sizeHint() const override;
+
+private:
+    void gvDataSetForeText(int row, int column, const QString& text);
+    void CreateChannelRow(int row, const QString& rxText);
+    void ClearChannelRow(int row);
+    void ComBoxSetData(QComboBox* box, const QModelIndex& index);
+    void ComBoxDblClick(QComboBox* box);
+    void CellSelected(const QModelIndex& current);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    TChannelGrid* gvData;
+    TChannelTableModel* ChannelModel;
+    TChannelDelegate* Delegate;
+    QComboBox* cbQT;
+    QComboBox* cbDQT;
+    QComboBox* cbfsgl;
+    QComboBox* cbkz;
+    QComboBox* cbHave;
+    QComboBox* cxDcts;
+    QListWidget* BColText;
+    QLabel* lNone;
+    QList<int> DesignedWidths;
+};

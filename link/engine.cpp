@@ -1,0 +1,731 @@
+// The read and write transfers: receiving, handshake, identification, blocks, time limits.
+#include "engine.h"
+
+#include "app/prompter.h"
+
+#include "model/catalogue.h"
+#include "model/image.h"
+#include "model/state.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+QByteArray Byte(std::uint8_t value) {
+    return QByteArray(1, char(value));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Inputs and the queue.
+
+TLinkActions TTransfer::Start() {
+    return Feed({Input::Start, {}});
+}
+
+TLinkActions TTransfer::Received(const QByteArray& bytes) {
+    return Feed({Input::Bytes, bytes});
+}
+
+TLinkActions TTransfer::TimerExpired(TLinkTimer timer, std::uint32_t generation) {
+    return Feed({Input::Timer, {}, timer, generation});
+}
+
+TLinkActions TTransfer::LineError() {
+    return Feed({Input::LineError, {}});
+}
+
+TLinkActions TTransfer::PortLost() {
+    return Feed({Input::PortLost, {}});
+}
+
+TLinkActions TTransfer::PortFailed() {
+    return Feed({Input::PortFailed, {}});
+}
+
+TLinkActions TTransfer::StepDone(std::uint32_t generation) {
+    if (Cancelled || Wait != WaitKind::Step || generation != StepGeneration) {
+        return {};
+    }
+    return Resume(std::exchange(Then, {}));
+}
+
+TLinkActions TTransfer::Answered(int button) {
+    if (Cancelled || Wait != WaitKind::Message) {
+        return {};
+    }
+    auto then = std::exchange(ThenAnswer, {});
+    return Resume([&] {
+        if (then) {
+            then(button);
+        }
+    });
+}
+
+void TTransfer::Cancel() {
+    Cancelled = true;
+    Stage = 0;
+    Wait = WaitKind::None;
+    Then = {};
+    ThenAnswer = {};
+    Queue.clear();
+    Out.clear();
+    Armed.fill(false);
+    if (Result == TTransferResult::None) {
+        Result = TTransferResult::Cancelled;
+    }
+}
+
+bool TTransfer::AtRest() const {
+    return Wait == WaitKind::None && std::none_of(Armed.begin(), Armed.end(), [](bool a) { return a; });
+}
+
+bool TTransfer::Finished() const {
+    return Cancelled || CloseRequested || (AtRest() && Result != TTransferResult::None);
+}
+
+TLinkActions TTransfer::Feed(TInput input) {
+    if (Cancelled) {
+        return {};
+    }
+    if (Wait == WaitKind::Step) {
+        // A lost port does not wait for a pause to end: the attempt is over either way.
+        if (input.Kind != Input::PortLost) {
+            Queue.push_back(std::move(input));
+            return {};
+        }
+        Wait = WaitKind::None;
+        Then = {};
+        ++StepGeneration;
+    } else if (Wait == WaitKind::Message) {
+        // Nothing is awaited from the radio while a message is open.
+        if (input.Kind != Input::Bytes) {
+            Queue.push_back(std::move(input));
+        }
+        return {};
+    }
+    Dispatch(input);
+    return Finish();
+}
+
+TLinkActions TTransfer::Resume(std::function<void()> step) {
+    Wait = WaitKind::None;
+    if (step) {
+        step();
+    }
+    return Finish();
+}
+
+TLinkActions TTransfer::Finish() {
+    while (Wait == WaitKind::None && !Queue.empty() && !Cancelled) {
+        const TInput input = std::move(Queue.front());
+        Queue.pop_front();
+        Dispatch(input);
+    }
+    return std::exchange(Out, {});
+}
+
+void TTransfer::Dispatch(const TInput& input) {
+    switch (input.Kind) {
+    case Input::Start:
+        if (OkEnabled) {
+            OnStart();
+        }
+        break;
+    case Input::Bytes:
+        OnBytes(input.Bytes);
+        break;
+    case Input::Timer: {
+        const auto i = std::size_t(input.Timer);
+        // A timer disarmed or armed anew since it fired is ignored.
+        if (!Armed[i] || Generations[i] != input.Generation) {
+            break;
+        }
+        Armed[i] = false;
+        OnTimer(input.Timer);
+        break;
+    }
+    case Input::LineError:
+        OnLineError();
+        break;
+    case Input::PortLost:
+        OnPortLost();
+        break;
+    case Input::PortFailed:
+        OnPortFailed();
+        break;
+    }
+}
+
+void TTransfer::OnBytes(const QByteArray& bytes) {
+    for (char c : bytes) {
+        if (RxCount <= Clone::RxLimit) {
+            RxBuffer[std::size_t(RxCount)] = std::uint8_t(c);
+            ++RxCount;
+        }
+    }
+    if (RxCount >= NeedCount && RxCount <= Clone::RxLimit) {
+        ProcessReply();
+    }
+}
+
+void TTransfer::OnPortLost() {
+    if (CloseRequested || TimerArmed(TLinkTimer::CloseTime)) {
+        return; // the window closes anyway
+    }
+    Stage = 0;
+    Disarm(TLinkTimer::HeadTime);
+    Disarm(TLinkTimer::TryTime);
+    if (TimerArmed(TLinkTimer::ReTime)) {
+        // The silent restart will not come: the error is told after all.
+        Disarm(TLinkTimer::ReTime);
+        ErrorShown = false;
+    }
+    EnableOk(false);
+    if (ErrorShown) {
+        Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs);
+        return;
+    }
+    ErrorShown = true;
+    Result = TTransferResult::LinkFailure;
+    Show(TLinkMessage::ComError, [this] { Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs); });
+}
+
+void TTransfer::OnPortFailed() {
+    Stage = 0;
+    Disarm(TLinkTimer::HeadTime);
+    Disarm(TLinkTimer::TryTime);
+    if (!ErrorShown) {
+        ErrorShown = true;
+        Result = TTransferResult::PortFailure;
+        Show(TLinkMessage::LPortError);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Actions.
+
+void TTransfer::Emit(TLinkAction::Kind kind, const QByteArray& bytes) {
+    TLinkAction a;
+    a.What = kind;
+    a.Bytes = bytes;
+    Out.push_back(std::move(a));
+}
+
+void TTransfer::Send(const QByteArray& bytes) {
+    Emit(TLinkAction::Send, bytes);
+}
+
+void TTransfer::Arm(TLinkTimer timer, int ms) {
+    const auto i = std::size_t(timer);
+    Armed[i] = true;
+    TLinkAction a;
+    a.What = TLinkAction::ArmTimer;
+    a.Timer = timer;
+    a.Ms = ms;
+    a.Generation = ++Generations[i];
+    Out.push_back(std::move(a));
+}
+
+void TTransfer::Disarm(TLinkTimer timer) {
+    const auto i = std::size_t(timer);
+    if (!Armed[i]) {
+        return;
+    }
+    Armed[i] = false;
+    TLinkAction a;
+    a.What = TLinkAction::DisarmTimer;
+    a.Timer = timer;
+    Out.push_back(std::move(a));
+}
+
+void TTransfer::FlushIn() {
+    Emit(TLinkAction::FlushInput);
+    // Bytes that came during a pause are still "in the port": they go too.
+    std::erase_if(Queue, [](const TInput& i) { return i.Kind == Input::Bytes; });
+}
+
+void TTransfer::FlushOut() {
+    Emit(TLinkAction::FlushOutput);
+}
+
+void TTransfer::SetProgress(int position) {
+    ProgressPosition = position;
+    TLinkAction a;
+    a.What = TLinkAction::Progress;
+    a.Value = position;
+    Out.push_back(std::move(a));
+}
+
+void TTransfer::EnableOk(bool enabled) {
+    OkEnabled = enabled;
+    TLinkAction a;
+    a.What = TLinkAction::EnableOk;
+    a.Value = enabled ? 1 : 0;
+    Out.push_back(std::move(a));
+}
+
+void TTransfer::Pause(int ms, std::function<void()> then) {
+    TLinkAction a;
+    a.What = TLinkAction::Pause;
+    a.Ms = ms;
+    a.Generation = ++StepGeneration;
+    Out.push_back(std::move(a));
+    Wait = WaitKind::Step;
+    Then = std::move(then);
+}
+
+void TTransfer::Drain(std::function<void()> then) {
+    TLinkAction a;
+    a.What = TLinkAction::WaitDrained;
+    a.Ms = DrainLimitMs();
+    a.Generation = ++StepGeneration;
+    Out.push_back(std::move(a));
+    Wait = WaitKind::Step;
+    Then = std::move(then);
+}
+
+void TTransfer::Show(TLinkMessage text, std::function<void()> then) {
+    TLinkAction a;
+    a.What = TLinkAction::Message;
+    a.Text = text;
+    Out.push_back(std::move(a));
+    Wait = WaitKind::Message;
+    ThenAnswer = [then = std::move(then)](int) {
+        if (then) {
+            then();
+        }
+    };
+}
+
+void TTransfer::Ask(TLinkMessage text, std::function<void(int)> then) {
+    TLinkAction a;
+    a.What = TLinkAction::Ask;
+    a.Text = text;
+    Out.push_back(std::move(a));
+    Wait = WaitKind::Message;
+    ThenAnswer = std::move(then);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps both directions share.
+
+void TTransfer::SendHandshake() {
+    Stage = 1;
+    NeedCount = 1;
+    RxCount = 0;
+    SendHandshakeFrom(0);
+}
+
+// One byte at a time, a short pause after each but the last.
+void TTransfer::SendHandshakeFrom(int i) {
+    Send(Byte(std::uint8_t(Clone::Handshake[i])));
+    if (i + 1 < Clone::HandshakeSize) {
+        Pause(Clone::HandshakePauseMs, [this, i] { SendHandshakeFrom(i + 1); });
+    }
+}
+
+void TTransfer::AcceptHandshakeAck() {
+    // The acknowledge may follow one byte of noise. A position not filled in this reply holds an
+    // old byte and does not count.
+    const bool ack = RxBuffer[0] == Clone::Ack || (RxCount > 1 && RxBuffer[1] == Clone::Ack);
+    if (!ack) {
+        return; // HeadTime keeps running
+    }
+    AwaitAck = false;
+    Disarm(TLinkTimer::HeadTime);
+    Stage = 2;
+    NeedCount = Clone::IdentReplySize;
+    RxCount = 0;
+    Pause(Clone::IdentPauseMs, [this] {
+        Send(Byte(Clone::IdentRequest));
+        Drain([this] { Arm(TLinkTimer::HeadTime, Clone::HeadTimeMs); });
+    });
+}
+
+void TTransfer::SendAck() {
+    AwaitAck = true;
+    NeedCount = 1;
+    RxCount = 0;
+    Send(Byte(Clone::Ack));
+    Drain([this] { Arm(TLinkTimer::TryTime, Clone::TryTimeMs); });
+}
+
+void TTransfer::ReportNoAnswer() {
+    Stage = 0;
+    if (ErrorShown) {
+        return;
+    }
+    Pause(Clone::NoAnswerPauseMs, [this] {
+        ErrorShown = true;
+        Result = TTransferResult::LinkFailure;
+        Show(TLinkMessage::ComError, [this] { Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs); });
+    });
+}
+
+void TTransfer::ResetAttemptTimers() {
+    // A time limit of an earlier attempt must not strike the new one.
+    Disarm(TLinkTimer::HeadTime);
+    Disarm(TLinkTimer::TryTime);
+}
+
+QString TTransfer::ReplyIdent() const {
+    return BytesToText(RxBuffer.data(), 8).mid(1, 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Read.
+
+TReadTransfer::TReadTransfer(const TMacList& models) : Models(models) {}
+
+void TReadTransfer::OnStart() {
+    StartAttempt();
+}
+
+void TReadTransfer::StartAttempt() {
+    ReadDone = false;
+    Stage = 0;
+    ErrorShown = false;
+    Result = TTransferResult::None;
+    SetProgress(0);
+    EnableOk(false);
+    ResetAttemptTimers();
+    Pause(Clone::StartPauseMs, [this] {
+        RxCount = 0;
+        FlushIn();
+        FlushOut();
+        Pause(Clone::SettlePauseMs, [this] {
+            Arm(TLinkTimer::HeadTime, Clone::HeadTimeMs);
+            SendHandshake();
+        });
+    });
+}
+
+void TReadTransfer::ProcessReply() {
+    switch (Stage) {
+    case 1:
+        AcceptHandshakeAck();
+        break;
+    case 2: {
+        if (NeedCount == 0) {
+            return; // the identification was refused; later bytes are ignored
+        }
+        Disarm(TLinkTimer::HeadTime);
+        const QString ident = ReplyIdent();
+        if (Models.FindByIdent(ident)) {
+            RadioIdent = ident;
+            Stage = 3;
+            Address = -8;
+            ByteIndex = 0;
+            SendAck();
+        } else {
+            NeedCount = 0;
+            Send(Byte(Clone::End));
+            Result = TTransferResult::ModelRefused;
+            Show(TLinkMessage::ModError);
+        }
+        break;
+    }
+    case 3:
+        NextBlock();
+        break;
+    default:
+        break;
+    }
+}
+
+void TReadTransfer::NextBlock() {
+    if (!AwaitAck) {
+        Disarm(TLinkTimer::TryTime);
+        if (ByteIndex + Clone::BlockSize <= Clone::TransferSize) {
+            std::copy_n(RxBuffer.begin() + Clone::DataReplyHeader, Clone::BlockSize,
+                        ReadBuffer.begin() + ByteIndex);
+            ByteIndex += Clone::BlockSize;
+        }
+        SetProgress(ProgressPosition + 1);
+        SendAck();
+        return;
+    }
+    if (RxBuffer[0] != Clone::Ack) {
+        return; // TryTime keeps running
+    }
+    Disarm(TLinkTimer::TryTime);
+    Address += Clone::BlockSize;
+    if (Address == Clone::TransferSize) {
+        NeedCount = 1;
+        RxCount = 0;
+        AwaitAck = false;
+        Send(Byte(Clone::End));
+        Drain([this] {
+            Stage = 0;
+            SetProgress(Clone::ProgressMaximum);
+            Result = TTransferResult::Success;
+            Show(TLinkMessage::ReadOk, [this] {
+                Emit(TLinkAction::ApplyRead, QByteArray(reinterpret_cast<const char*>(ReadBuffer.data()),
+                                                        qsizetype(ReadBuffer.size())));
+                ReadDone = true;
+                Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs);
+            });
+        });
+        return;
+    }
+    QByteArray request;
+    request.append(char(Clone::ReadCommand));
+    request.append(char((Address >> 8) & 0xFF));
+    request.append(char(Address & 0xFF));
+    request.append(char(Clone::BlockSize));
+    Send(request);
+    NeedCount = Clone::DataReplySize;
+    RxCount = 0;
+    AwaitAck = false;
+    Drain([this] { Arm(TLinkTimer::TryTime, Clone::TryTimeMs); });
+}
+
+void TReadTransfer::OnTimer(TLinkTimer timer) {
+    switch (timer) {
+    case TLinkTimer::HeadTime:
+        ReportNoAnswer();
+        break;
+    case TLinkTimer::TryTime:
+        Stage = 0;
+        if (!ErrorShown) {
+            ErrorShown = true;
+            Result = TTransferResult::LinkFailure;
+            Show(TLinkMessage::ComError, [this] { Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs); });
+        }
+        break;
+    case TLinkTimer::ReTime:
+        EnableOk(true);
+        StartAttempt();
+        break;
+    case TLinkTimer::CloseTime:
+        CloseRequested = true;
+        Emit(TLinkAction::Close);
+        break;
+    }
+}
+
+void TReadTransfer::OnLineError() {
+    FlushIn();
+    FlushOut();
+    Stage = 0;
+    if (FirstAttempt) {
+        ErrorShown = true; // messages of timers still running are suppressed
+        FirstAttempt = false;
+        Arm(TLinkTimer::ReTime, Clone::ReTimeMs);
+    } else if (!TimerArmed(TLinkTimer::TryTime)) {
+        // Not restarted when already running: a stream of errors must not hold the end off.
+        Arm(TLinkTimer::TryTime, Clone::TryTimeMs);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Write.
+
+TWriteTransfer::TWriteTransfer(const TRadioState& state, const TMacList& models, std::uint8_t passwordKey)
+    : State(state), Models(models), PasswordKey(passwordKey) {}
+
+void TWriteTransfer::OnStart() {
+    EnableOk(false);
+    Emit(TLinkAction::StoreModelBytes);
+    Pause(Clone::StartPauseMs, [this] { StartTransfer(); });
+}
+
+void TWriteTransfer::StartTransfer() {
+    Stage = 0;
+    ErrorShown = false;
+    Result = TTransferResult::None;
+    SetProgress(0);
+    FlushIn();
+    FlushOut();
+    RxCount = 0;
+    ResetAttemptTimers();
+    Pause(Clone::SettlePauseMs, [this] {
+        Arm(TLinkTimer::HeadTime, Clone::HeadTimeMs);
+        SendHandshake();
+    });
+}
+
+TWriteTransfer::IdentCheck TWriteTransfer::CheckIdent() const {
+    const TMacType* entry = Models.FindByIdent(ReplyIdent());
+    if (!entry || !State.CurrentModel) {
+        return IdentCheck::Ask;
+    }
+    if (entry->Ident == State.CurrentModel->Ident) {
+        return IdentCheck::SameModel;
+    }
+    if (entry->ChannelCount == State.CurrentModel->ChannelCount) {
+        return IdentCheck::Ask;
+    }
+    return IdentCheck::WrongModel;
+}
+
+void TWriteTransfer::ProcessReply() {
+    switch (Stage) {
+    case 1:
+        AcceptHandshakeAck();
+        break;
+    case 2:
+        if (NeedCount == 0) {
+            return; // stopped, or a question is open: later bytes are ignored
+        }
+        Disarm(TLinkTimer::HeadTime);
+        switch (CheckIdent()) {
+        case IdentCheck::SameModel:
+            Proceed();
+            break;
+        case IdentCheck::Ask:
+            NeedCount = 0;
+            Ask(TLinkMessage::Modforce, [this](int button) {
+                if (button == Msg::Yes) {
+                    Proceed();
+                } else {
+                    Stop();
+                }
+            });
+            break;
+        case IdentCheck::WrongModel:
+            NeedCount = 0;
+            Stop();
+            Show(TLinkMessage::ModError);
+            break;
+        }
+        break;
+    case 3:
+        NextBlock();
+        break;
+    default:
+        break;
+    }
+}
+
+void TWriteTransfer::Proceed() {
+    Emit(TLinkAction::StampWriteTime);
+    Stage = 3;
+    Address = -8;
+    ByteIndex = 0;
+    SendAck();
+}
+
+void TWriteTransfer::Stop() {
+    // Nothing is sent, not even End; the user closes the window.
+    NeedCount = 0;
+    Result = TTransferResult::ModelRefused;
+}
+
+QByteArray TWriteTransfer::WriteFrame(int address) const {
+    QByteArray frame;
+    frame.append(char(Clone::WriteCommand));
+    frame.append(char((address >> 8) & 0xFF));
+    frame.append(char(address & 0xFF));
+    frame.append(char(Clone::BlockSize));
+    std::uint8_t data[Clone::BlockSize];
+    if (State.NewPasswordSet && address == Clone::PasswordAddress) {
+        ScramblePassword(State.RadioImage.data() + ImageMap::NewPasswordText, data, PasswordKey);
+    } else {
+        std::copy_n(State.RadioImage.begin() + ImageMap::RadioStart + address, Clone::BlockSize, data);
+    }
+    frame.append(reinterpret_cast<const char*>(data), Clone::BlockSize);
+    return frame;
+}
+
+void TWriteTransfer::NextBlock() {
+    if (RxBuffer[0] != Clone::Ack) {
+        return; // TryTime keeps running
+    }
+    Disarm(TLinkTimer::TryTime);
+    Address += Clone::BlockSize;
+    if (Address == Clone::TransferSize) {
+        NeedCount = 1;
+        RxCount = 0;
+        AwaitAck = false;
+        Send(Byte(Clone::End));
+        Drain([this] {
+            Stage = 0;
+            SetProgress(Clone::ProgressMaximum);
+            Result = TTransferResult::Success;
+            Show(TLinkMessage::WriteOk, [this] {
+                SetProgress(0);
+                EnableOk(true);
+            });
+        });
+        return;
+    }
+    const QByteArray frame = WriteFrame(Address);
+    ++ByteIndex;
+    NeedCount = 1;
+    RxCount = 0;
+    AwaitAck = false;
+    Send(frame);
+    Drain([this] {
+        Arm(TLinkTimer::TryTime, Clone::TryTimeMs);
+        SetProgress(ProgressPosition + 1);
+    });
+}
+
+void TWriteTransfer::OnTimer(TLinkTimer timer) {
+    switch (timer) {
+    case TLinkTimer::HeadTime:
+        ReportNoAnswer();
+        break;
+    case TLinkTimer::TryTime:
+        Stage = 0;
+        if (!ErrorShown) {
+            EnableOk(true);
+            ErrorShown = true;
+            Result = TTransferResult::LinkFailure;
+            Show(TLinkMessage::ComError, [this] { Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs); });
+        }
+        break;
+    case TLinkTimer::ReTime:
+        break;
+    case TLinkTimer::CloseTime:
+        CloseRequested = true;
+        Emit(TLinkAction::Close);
+        break;
+    }
+}
+
+void TWriteTransfer::OnLineError() {
+    Stage = 0;
+    if (!ErrorShown) {
+        ErrorShown = true;
+        Result = TTransferResult::LinkFailure;
+        Show(TLinkMessage::ComError);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ScramblePassword(const std::uint8_t* in, std::uint8_t* out, std::uint8_t key) {
+    const std::uint8_t first = in[0];
+    out[0] = std::uint8_t(first ^ key);
+    for (int i = 1; i < 8; ++i) {
+        out[i] = std::uint8_t(in[i] ^ first);
+    }
+}
+
+QString BytesToText(const std::uint8_t* buffer, int n) {
+    QString text;
+    text.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        text += QChar(char16_t(buffer[i]));
+    }
+    return text;
+}
+
+void ApplyReadBuffer(TRadioState& state, const QByteArray& readBuffer, const TMacList& models,
+                     const TFrqList& bands) {
+    const qsizetype n = std::min<qsizetype>(readBuffer.size(), Clone::ReadBufferSize);
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(readBuffer.constData()), n,
+                state.RadioImage.begin() + ImageMap::RadioStart);
+    SelectModel(state, models, bands, state.RadioImage[ImageMap::BandCode], true);
+    NormalizeSettings(state, bands);
+    state.Modified = true;
+}
+
+void StampWriteTime(TRadioState& state, const QDateTime& when) {
+    EncodeWriteTime(state.RadioImage.data() + ImageMap::WriteTime, WriteTimeText(when));
+}

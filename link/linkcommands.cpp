@@ -1,0 +1,36 @@
+// The radio-link commands of the main window.
+#include "linkcommands.h"
+
+#include "radiodialogs.h"
+#include "setport.h"
+
+#include "app/datafile.h"
+#include "app/services.h"
+
+void RunReadRadio(QWidget* parent) {
+    bool done = false;
+    {
+        TfReadRadio fReadRadio(parent);
+        fReadRadio.exec();
+        done = fReadRadio.ReadDone();
+    }
+    if (done) {
+        // AfterRadioRead; Modified stays set by the read.
+        DataFileName.clear();
+        MainServices().UpdateStatus();
+        MainServices().RefreshViews(1);
+    }
+}
+
+void RunWriteRadio(QWidget* parent) {
+    TfWriteRadio fWriteRadio(parent);
+    fWriteRadio.exec();
+}
+
+void RunSetPort(QWidget* parent) {
+    {
+        TfSetPort fSetPort(parent);
+        fSetPort.exec();
+    }
+    MainServices().UpdateStatus();
+}

@@ -1,0 +1,12 @@
+// The main window's commands of the radio link, one call each.
+#pragma once
+
+class QWidget;
+
+// "&Read From Radio" (tag 20): the read window, modally; after a completed read the data file name
+// is cleared, the status bar refreshed and the child windows reopened.
+void RunReadRadio(QWidget* parent);
+// "&Write To Radio" (tag 21): the write window, modally.
+void RunWriteRadio(QWidget* parent);
+// "&Communication Port" (tag 24): the port dialog, modally, then the status bar.
+void RunSetPort(QWidget* parent);

@@ -1,0 +1,113 @@
+// The read and write windows.
+#include "radiodialogs.h"
+
+#include "portlist.h"
+
+#include "app/formtexts.h"
+#include "app/globals.h"
+#include "app/language.h"
+#include "app/prompter.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfTransferDialog::TfTransferDialog(QWidget* parent, const QString& objectName, const QString& caption)
+    : QDialog(parent) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+
+    pBar = new QProgressBar(this);
+    pBar->setObjectName(QStringLiteral("pBar"));
+    pBar->setRange(0, Clone::ProgressMaximum);
+    pBar->setValue(0);
+    pBar->setTextVisible(false);
+    pBar->setMinimumWidth(320);
+
+    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 18, 18, 14);
+    layout->setSpacing(16);
+    layout->addWidget(pBar);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnOk, &QPushButton::clicked, this, &TfTransferDialog::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfTransferDialog::btnCancelClick);
+    connect(&myPort, &TLinkSession::ProgressChanged, this,
+            [this](int position, int maximum) { pBar->setValue(std::clamp(position, 0, maximum)); });
+    connect(&myPort, &TLinkSession::OkEnabledChanged, btnOk, &QPushButton::setEnabled);
+    connect(&myPort, &TLinkSession::CloseRequested, this, &QDialog::accept);
+}
+
+void TfTransferDialog::Attach(TTransfer& transfer) {
+    myPort.Attach(&transfer);
+}
+
+void TfTransferDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!ShownOnce) {
+        ShownOnce = true;
+        // Opened once the window is on screen, so that it paints before any message.
+        QTimer::singleShot(0, this, &TfTransferDialog::FormShow);
+    }
+}
+
+void TfTransferDialog::FormShow() {
+    ApplyWindowTexts(this, false);
+    pBar->setMaximum(Clone::ProgressMaximum);
+    const TPortOpenResult opened = myPort.Open(ALL.PortName);
+    if (!opened) {
+        btnOk->setEnabled(false);
+        LangMessageBox(LanguageTexts.Confirmation, LanguageTexts.LPortError + u'\n' + PortProblemText(opened),
+                       Msg::Information);
+        QTimer::singleShot(Clone::CloseTimeMs, this, &QDialog::reject);
+    }
+}
+
+void TfTransferDialog::btnOkClick() {
+    myPort.Start();
+}
+
+void TfTransferDialog::btnCancelClick() {
+    reject();
+}
+
+void TfTransferDialog::done(int result) {
+    // No End byte: the radio keeps what it has, the image what it had.
+    myPort.Cancel();
+    QDialog::done(result);
+}
+
+TfReadRadio::TfReadRadio(QWidget* parent)
+    : TfTransferDialog(parent, QStringLiteral("fReadRadio"), QStringLiteral("Read data From radio")),
+      Transfer(ModelCatalogue) {
+    Attach(Transfer);
+}
+
+TfReadRadio::~TfReadRadio() {
+    Session().Attach(nullptr); // the transfer goes before the session
+}
+
+TfWriteRadio::TfWriteRadio(QWidget* parent)
+    : TfTransferDialog(parent, QStringLiteral("fWriteRadio"), QStringLiteral("Write data to radio")),
+      Transfer(ALL, ModelCatalogue, ALL.PasswordKey) {
+    Attach(Transfer);
+}
+
+TfWriteRadio::~TfWriteRadio() {
+    Session().Attach(nullptr);
+}

@@ -1,0 +1,277 @@
+// Running transfers on a port: actions out, port events and timer expiries in.
+#include "session.h"
+
+#include "portlist.h"
+#include "serialport.h"
+
+#include "app/globals.h"
+#include "app/language.h"
+#include "app/prompter.h"
+
+#include "model/image.h"
+
+QString LinkMessageText(TLinkMessage message) {
+    switch (message) {
+    case TLinkMessage::LPortError:
+        return LanguageTexts.LPortError;
+    case TLinkMessage::ComError:
+        return LanguageTexts.ComError;
+    case TLinkMessage::ModError:
+        return LanguageTexts.ModError;
+    case TLinkMessage::Modforce:
+        return LanguageTexts.Modforce;
+    case TLinkMessage::ReadOk:
+        return LanguageTexts.ReadOk;
+    case TLinkMessage::WriteOk:
+        return LanguageTexts.WriteOk;
+    }
+    return {};
+}
+
+TLinkSession::TLinkSession(QObject* parent) : TLinkSession(new TSerialPort, parent) {}
+
+TLinkSession::TLinkSession(TLinkPort* port, QObject* parent) : QObject(parent), LinkPort(port) {
+    LinkPort->setParent(this);
+    Init();
+}
+
+TLinkSession::~TLinkSession() {
+    if (Current) {
+        Current->Cancel();
+    }
+    LinkPort->Close();
+}
+
+void TLinkSession::Init() {
+    Clock.start();
+    for (int i = 0; i < LinkTimerCount; ++i) {
+        Timers[i].setSingleShot(true);
+        Timers[i].setTimerType(Qt::PreciseTimer);
+        connect(&Timers[i], &QTimer::timeout, this, [this, i] {
+            if (Current) {
+                Run(Current->TimerExpired(TLinkTimer(i), TimerGenerations[i]));
+            }
+        });
+    }
+    StepTimer.setSingleShot(true);
+    StepTimer.setTimerType(Qt::PreciseTimer);
+    connect(&StepTimer, &QTimer::timeout, this, [this] {
+        if (Current) {
+            Run(Current->StepDone(StepGeneration));
+        }
+    });
+    // The driver says when bytes have left our buffer, not when they have left its own: that part
+    // is watched closely.
+    DrainPoll.setInterval(1);
+    DrainPoll.setTimerType(Qt::PreciseTimer);
+    connect(&DrainPoll, &QTimer::timeout, this, &TLinkSession::CheckDrained);
+
+    connect(LinkPort, &TLinkPort::ReadyRead, this, &TLinkSession::OnReadyRead);
+    connect(LinkPort, &TLinkPort::BytesWritten, this, &TLinkSession::CheckDrained);
+    connect(LinkPort, &TLinkPort::LineError, this, [this] {
+        if (Current) {
+            Run(Current->LineError());
+        }
+    });
+    connect(LinkPort, &TLinkPort::Lost, this, [this] {
+        if (Current) {
+            Run(Current->PortLost());
+        }
+        CheckDrained();
+    });
+}
+
+TPortOpenResult TLinkSession::Open(const QString& portName) {
+    TPortOpenResult target = ResolvePortName(portName, IsDevicePath(portName) ? QList<TSerialPortEntry>()
+                                                                              : SerialPortEntries(false));
+    if (!target) {
+        return target;
+    }
+    TPortOpenResult result = LinkPort->Open(target.Device);
+    result.Name = portName;
+    return result;
+}
+
+void TLinkSession::Close() {
+    LinkPort->Close();
+}
+
+bool TLinkSession::IsOpen() const {
+    return LinkPort->IsOpen();
+}
+
+void TLinkSession::Attach(TTransfer* transfer) {
+    if (Current && Current != transfer) {
+        Current->Cancel();
+    }
+    for (QTimer& t : Timers) {
+        t.stop();
+    }
+    StepTimer.stop();
+    DrainPoll.stop();
+    Draining = false;
+    Pending.clear();
+    Current = transfer;
+    FinishedTold = false;
+}
+
+void TLinkSession::Start() {
+    if (!Current) {
+        return;
+    }
+    FinishedTold = false;
+    FailureReported = false;
+    Run(Current->Start());
+}
+
+void TLinkSession::Cancel() {
+    if (Current) {
+        Current->Cancel();
+    }
+    for (QTimer& t : Timers) {
+        t.stop();
+    }
+    StepTimer.stop();
+    DrainPoll.stop();
+    Draining = false;
+    Pending.clear();
+    LinkPort->Close();
+}
+
+void TLinkSession::Run(TLinkActions actions) {
+    for (TLinkAction& a : actions) {
+        Pending.push_back(std::move(a));
+    }
+    // A message box runs an event loop of its own; what arrives meanwhile is carried out by the
+    // loop below once the box has closed.
+    if (Running) {
+        return;
+    }
+    Running = true;
+    while (!Pending.empty()) {
+        const TLinkAction a = std::move(Pending.front());
+        Pending.pop_front();
+        Execute(a);
+    }
+    Running = false;
+    if (Current && !FinishedTold && Current->Finished()) {
+        FinishedTold = true;
+        emit Finished();
+    }
+}
+
+void TLinkSession::Execute(const TLinkAction& a) {
+    if (!Current) {
+        return;
+    }
+    const auto more = [this](TLinkActions actions) {
+        for (TLinkAction& x : actions) {
+            Pending.push_back(std::move(x));
+        }
+    };
+    switch (a.What) {
+    case TLinkAction::Send:
+        if (LinkPort->Send(a.Bytes)) {
+            emit BytesSent(a.Bytes, Now());
+        } else {
+            PortOperationFailed();
+        }
+        break;
+    case TLinkAction::FlushInput:
+        if (LinkPort->IsOpen() && !LinkPort->FlushInput()) {
+            PortOperationFailed();
+        }
+        break;
+    case TLinkAction::FlushOutput:
+        if (LinkPort->IsOpen() && !LinkPort->FlushOutput()) {
+            PortOperationFailed();
+        }
+        break;
+    case TLinkAction::ArmTimer: {
+        const auto i = std::size_t(a.Timer);
+        TimerGenerations[i] = a.Generation;
+        Timers[i].start(a.Ms);
+        break;
+    }
+    case TLinkAction::DisarmTimer:
+        Timers[std::size_t(a.Timer)].stop();
+        break;
+    case TLinkAction::Pause:
+        StepGeneration = a.Generation;
+        StepTimer.start(a.Ms);
+        break;
+    case TLinkAction::WaitDrained:
+        if (LinkPort->PendingOutput() == 0) {
+            more(Current->StepDone(a.Generation));
+        } else {
+            DrainGeneration = a.Generation;
+            DrainDeadlineNs = Now() + qint64(a.Ms) * 1000000;
+            Draining = true;
+            DrainPoll.start();
+        }
+        break;
+    case TLinkAction::Message:
+        LangMessageBox(LanguageTexts.Confirmation, LinkMessageText(a.Text), Msg::Information);
+        more(Current ? Current->Answered(Msg::Ok) : TLinkActions());
+        break;
+    case TLinkAction::Ask: {
+        const int button = LangMessageBox(LanguageTexts.Confirmation, LinkMessageText(a.Text), Msg::YesNo);
+        more(Current ? Current->Answered(button) : TLinkActions());
+        break;
+    }
+    case TLinkAction::Progress:
+        emit ProgressChanged(a.Value, Clone::ProgressMaximum);
+        break;
+    case TLinkAction::EnableOk:
+        emit OkEnabledChanged(a.Value != 0);
+        break;
+    case TLinkAction::StoreModelBytes:
+        StoreModelBytes(ALL, BandList);
+        break;
+    case TLinkAction::StampWriteTime:
+        StampWriteTime(ALL, QDateTime::currentDateTime());
+        break;
+    case TLinkAction::ApplyRead:
+        ApplyReadBuffer(ALL, a.Bytes, ModelCatalogue, BandList);
+        break;
+    case TLinkAction::Close:
+        emit CloseRequested();
+        break;
+    }
+}
+
+void TLinkSession::CheckDrained() {
+    if (!Draining || !Current) {
+        return;
+    }
+    if (LinkPort->PendingOutput() > 0 && Now() < DrainDeadlineNs) {
+        return; // gives up silently at the deadline
+    }
+    Draining = false;
+    DrainPoll.stop();
+    Run(Current->StepDone(DrainGeneration));
+}
+
+void TLinkSession::OnReadyRead() {
+    const QByteArray bytes = LinkPort->TakeReceived();
+    if (bytes.isEmpty()) {
+        return;
+    }
+    emit BytesReceived(bytes, Now());
+    if (Current) {
+        Run(Current->Received(bytes));
+    }
+}
+
+void TLinkSession::PortOperationFailed() {
+    // Told once per attempt, after the actions at hand.
+    if (FailureReported) {
+        return;
+    }
+    FailureReported = true;
+    QTimer::singleShot(0, this, [this] {
+        if (Current) {
+            Run(Current->PortFailed());
+        }
+    });
+}

@@ -1,0 +1,407 @@
+// The channel table: typing, creating and clearing channels, the selector boxes, the keyboard,
+// the tone picker and the report rows, each checked on the bytes of the image.
+#include "appfixture.h"
+#include "guitest.h"
+#include "scriptedprompter.h"
+#include "windowtest.h"
+
+#include "app/globals.h"
+#include "editors/channeltable.h"
+#include "editors/chinfo.h"
+
+#include "model/channel.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+// A new channel made by the table: no tones, high power, wide, the four options off.
+const char* const NewChannelTail = "FFFF FFFF FB FFFFFF";
+
+class ChInfoTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        StartProgram();
+        SelectBand("400 - 470MHz");
+        ALL.Modified = false;
+    }
+
+    void Open() {
+        Table = std::make_unique<TfChInfo>();
+        ShowActive(Table.get());
+        Grid = Table->Grid();
+        Model = Table->Model();
+    }
+    QModelIndex Cell(int channel, int column) const { return Model->index(channel - 1, column); }
+    // Types into a cell as a user does: select it, type, Enter.
+    void TypeInto(int channel, int column, const QString& text) {
+        Grid->setFocus();
+        Grid->setCurrentIndex(Cell(channel, column));
+        if (text.isEmpty()) {
+            PressKey(Qt::Key_F2);
+            PressKey(Qt::Key_Backspace);
+        } else {
+            TypeText(text);
+        }
+        PressKey(Qt::Key_Return);
+    }
+    QWidget* Editor() const { return Grid->indexWidget(Grid->currentIndex()); }
+
+    TScriptedPrompter Prompter;
+    TServicesLog Services;
+    std::unique_ptr<TfChInfo> Table;
+    TChannelGrid* Grid = nullptr;
+    TChannelTableModel* Model = nullptr;
+};
+
+TEST_F(ChInfoTest, TypingAReceiveFrequencyCreatesTheChannel) {
+    struct Case {
+        const char* Typed;
+        const char* Shown;
+        const char* Bytes; // receive and transmit frequency
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"446.00625", "446.00625", "25066044 25066044", nullptr},
+        {"446.007", "446.00500", "00056044 00056044", nullptr},   // down to the 5 kHz raster
+        {"446,00625", "446.00625", "25066044 25066044", nullptr}, // a comma is the decimal separator
+        {"480", "480.00000", "00000048 00000048", "OutRange"},    // outside the band, kept
+        {"700", "470.00000", "00000047 00000047", "ErrRange"},    // beyond the model: band edge
+        {"200", "400.00000", "00000040 00000040", "ErrRange"},
+        {"1.2.3", "470.00000", "00000047 00000047", "OutRange"}, // no number: the band's top
+    };
+    Open();
+    int channel = 0;
+    for (const Case& c : cases) {
+        ++channel;
+        Prompter.Messages.clear();
+        TypeInto(channel, ChCol::RxFreq, QLatin1String(c.Typed));
+        EXPECT_EQ(Model->Text(channel - 1, ChCol::RxFreq), QLatin1String(c.Shown)) << c.Typed;
+        EXPECT_EQ(ChannelBytes(channel), Hex(c.Bytes) + Hex(NewChannelTail)) << c.Typed;
+        const QString expected = !c.Message                               ? QString()
+                                 : QLatin1String(c.Message) == "OutRange" ? LanguageTexts.OutRange
+                                                                          : LanguageTexts.ErrRange;
+        EXPECT_EQ(Prompter.Texts(), expected.isEmpty() ? QStringList() : QStringList{expected}) << c.Typed;
+        if (!Prompter.Messages.isEmpty()) {
+            EXPECT_EQ(Prompter.Messages[0].Caption, LanguageTexts.Caution);
+        }
+    }
+    EXPECT_TRUE(ALL.Modified);
+    EXPECT_EQ(Model->Text(0, ChCol::TxFreq), QStringLiteral("446.00625"));
+    EXPECT_EQ(Model->Text(0, ChCol::RxTone), QStringLiteral("None"));
+    EXPECT_EQ(Model->Text(0, ChCol::Power), QStringLiteral("High"));
+    EXPECT_EQ(Model->Text(0, ChCol::Width), QStringLiteral("Wide"));
+    EXPECT_EQ(Model->Text(0, ChCol::BusyLock), QStringLiteral("No"));
+    EXPECT_TRUE(Services.Refreshes.contains(2)) << "the edit window reloads";
+}
+
+TEST_F(ChInfoTest, CreatingKeepsTheBitsAndBytesNoColumnShows) {
+    // An empty record (its receive frequency unreadable) with bits 1 and 7 clear and bytes 13..15.
+    SetChannelBytes(4, Hex("000A6044 11111111 2222 3333 00 010203"));
+    Open();
+    TypeInto(4, ChCol::RxFreq, QStringLiteral("446.00625"));
+    EXPECT_EQ(ChannelBytes(4), Hex("25066044 25066044 FFFF FFFF 79 010203"));
+}
+
+TEST_F(ChInfoTest, ChangingAFrequencyOfAChannelWritesOnlyThatField) {
+    SetChannelBytes(2, Hex("00506244 00506244 7006 2380 00 FFFFFF"));
+    Open();
+    TypeInto(2, ChCol::RxFreq, QStringLiteral("446.1"));
+    EXPECT_EQ(ChannelBytes(2), Hex("00006144 00506244 7006 2380 00 FFFFFF"));
+    TypeInto(2, ChCol::TxFreq, QStringLiteral("446.2"));
+    EXPECT_EQ(ChannelBytes(2), Hex("00006144 00006244 7006 2380 00 FFFFFF"));
+}
+
+TEST_F(ChInfoTest, ErasingFrequencies) {
+    SetChannelBytes(1, Hex("00506244 00506244 7006 2380 00 010203"));
+    SetChannelBytes(2, Hex("00506244 00506244 7006 2380 00 010203"));
+    Open();
+    // The transmit frequency takes the transmit tone with it.
+    TypeInto(1, ChCol::TxFreq, QString());
+    EXPECT_EQ(ChannelBytes(1), Hex("00506244 FFFFFFFF 7006 FFFF 00 010203"));
+    EXPECT_EQ(Model->Text(0, ChCol::TxFreq), QString());
+    EXPECT_EQ(Model->Text(0, ChCol::TxTone), QStringLiteral("None"));
+    // The receive frequency takes the whole channel.
+    TypeInto(2, ChCol::RxFreq, QString());
+    EXPECT_EQ(ChannelBytes(2), QByteArray(16, char(0xFF)));
+    for (int c = ChCol::RxFreq; c < ChCol::Count; ++c) {
+        EXPECT_TRUE(Model->Text(1, c).isEmpty()) << c;
+    }
+    EXPECT_TRUE(ALL.Modified);
+}
+
+TEST_F(ChInfoTest, EscapeAndAnUnchangedEntryStoreNothing) {
+    SetChannelBytes(1, Hex("00506244 00506244 FFFF FFFF FB FFFFFF"));
+    Open();
+    const TRadioImage before = ALL.RadioImage;
+    Grid->setFocus();
+    Grid->setCurrentIndex(Cell(1, ChCol::RxFreq));
+    TypeText(QStringLiteral("450"));
+    ASSERT_NE(Editor(), nullptr) << "typing opens the editor";
+    PressKey(Qt::Key_Escape);
+    EXPECT_EQ(Editor(), nullptr);
+    PressKey(Qt::Key_F2);
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(ALL.RadioImage, before);
+    EXPECT_FALSE(ALL.Modified);
+    EXPECT_TRUE(Prompter.Messages.isEmpty());
+}
+
+TEST_F(ChInfoTest, KeyFilterLetsOnlyFrequencyCharactersIn) {
+    Open();
+    Grid->setFocus();
+    Grid->setCurrentIndex(Cell(1, ChCol::RxFreq));
+    TypeText(QStringLiteral("4x4-6 .5a"));
+    auto* editor = qobject_cast<QLineEdit*>(Editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("446.5"));
+    PressKey(Qt::Key_Escape);
+}
+
+TEST_F(ChInfoTest, WhichCellsOpenAnEditor) {
+    SetChannelBytes(1, Hex("00506244 FFFFFFFF FFFF 2380 FB FFFFFF")); // receive only, a stray transmit tone
+    Open();
+    struct Case {
+        int Channel;
+        int Column;
+        bool Opens;
+    };
+    const Case cases[] = {
+        {1, ChCol::Number, false},  {1, ChCol::RxFreq, true},  {1, ChCol::TxFreq, true},
+        {1, ChCol::RxTone, true},   {1, ChCol::TxTone, false}, {1, ChCol::Power, true},
+        {1, ChCol::BusyLock, true}, {2, ChCol::RxFreq, true},  {2, ChCol::TxFreq, false},
+        {2, ChCol::RxTone, false},  {2, ChCol::Width, false},  {2, ChCol::BusyLock, false},
+    };
+    for (const Case& c : cases) {
+        ClickCell(Grid, Cell(c.Channel, c.Column));
+        EXPECT_EQ(Editor() != nullptr, c.Opens) << "channel " << c.Channel << " column " << c.Column;
+        if (Editor()) {
+            PressKey(Qt::Key_Escape);
+        }
+    }
+    EXPECT_EQ(Model->Text(0, ChCol::TxFreq), QString());
+    EXPECT_EQ(Model->Text(0, ChCol::TxTone), QStringLiteral("D023N"))
+        << "the table shows the record as it is";
+    EXPECT_FALSE(ALL.Modified);
+}
+
+TEST_F(ChInfoTest, SelectorBoxesStoreTheirBit) {
+    struct Case {
+        int Column;
+        const char* Box;
+        int Item;
+        std::uint8_t Options;
+    };
+    // Options before: 0xFB (a table-made channel: High, Wide, every option "No").
+    const Case cases[] = {
+        {ChCol::Width, "cbkz", 1, 0xFF},       {ChCol::Power, "cbfsgl", 0, 0xF3},
+        {ChCol::BusyLock, "cbHave", 0, 0xFA},  {ChCol::ScanAdd, "cbHave", 0, 0xEB},
+        {ChCol::Compander, "cbHave", 0, 0xDB}, {ChCol::Scrambler, "cbHave", 0, 0xBB},
+    };
+    for (const Case& c : cases) {
+        SetChannelBytes(3, Hex("00506244 00506244 FFFF FFFF FB FFFFFF"));
+        Open();
+        ClickCell(Grid, Cell(3, c.Column));
+        auto* box = qobject_cast<QComboBox*>(Editor());
+        ASSERT_NE(box, nullptr) << c.Box;
+        EXPECT_EQ(box->objectName(), QLatin1String(c.Box));
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->currentIndex(), 1 - c.Item) << "the box shows the cell's value";
+        PressKey(c.Item == 0 ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_EQ(ChannelBytes(3)[12], char(c.Options)) << c.Box << " column " << c.Column;
+        EXPECT_FALSE(box->isVisible()) << "a choice ends the entry";
+        EXPECT_EQ(Model->Text(2, c.Column), box->itemText(c.Item));
+        EXPECT_TRUE(ALL.Modified);
+        ALL.Modified = false;
+    }
+}
+
+TEST_F(ChInfoTest, ToneBoxesNormaliseWhatIsTyped) {
+    struct Case {
+        const char* Typed;
+        const char* Shown;
+        const char* Bytes;
+    };
+    const Case cases[] = {
+        {"88", "88.0", "8008"},     {"88.5", "88.5", "8508"},   {"12", "30.0", "0003"},
+        {"300", "290.0", "0029"},   {"D023N", "D023N", "2380"}, {"D023n", "D023N", "2380"},
+        {"d023n", "D777N", "7787"}, {"D083N", "D777N", "7787"}, {"D754I", "D754I", "54C7"},
+    };
+    for (const Case& c : cases) {
+        SetChannelBytes(5, Hex("00506244 00506244 FFFF FFFF FB FFFFFF"));
+        Open();
+        Grid->setFocus();
+        Grid->setCurrentIndex(Cell(5, ChCol::RxTone));
+        TypeText(QLatin1String(c.Typed));
+        ASSERT_EQ(Editor() ? Editor()->objectName() : QString(), QStringLiteral("cbQT")) << c.Typed;
+        PressKey(Qt::Key_Return);
+        EXPECT_EQ(Model->Text(4, ChCol::RxTone), QLatin1String(c.Shown)) << c.Typed;
+        EXPECT_EQ(ChannelBytes(5).mid(8, 2), Hex(c.Bytes)) << c.Typed;
+    }
+}
+
+TEST_F(ChInfoTest, ChoosingNoneFromTheListClearsTheTone) {
+    SetChannelBytes(5, Hex("00506244 00506244 7006 2380 FB FFFFFF"));
+    Open();
+    ClickCell(Grid, Cell(5, ChCol::TxTone));
+    auto* box = qobject_cast<QComboBox*>(Editor());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("D023N"));
+    box->setCurrentIndex(0);
+    emit box->activated(0);
+    EXPECT_EQ(ChannelBytes(5).mid(8, 4), Hex("7006 FFFF"));
+    EXPECT_EQ(Model->Text(4, ChCol::TxTone), QStringLiteral("None"));
+}
+
+TEST_F(ChInfoTest, F4OpensTheSelectorWithItsList) {
+    SetChannelBytes(1, Hex("00506244 00506244 FFFF FFFF FB FFFFFF"));
+    Open();
+    Grid->setFocus();
+    Grid->setCurrentIndex(Cell(1, ChCol::Width));
+    PressKey(Qt::Key_F4);
+    auto* box = qobject_cast<QComboBox*>(Editor());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->view()->isVisible()) << "the list is open";
+    box->hidePopup();
+    PressKey(Qt::Key_Escape);
+    EXPECT_EQ(Editor(), nullptr);
+    // Alt+Down does the same; Enter opens the box without its list.
+    PressKey(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_NE(qobject_cast<QComboBox*>(Editor()), nullptr);
+    qobject_cast<QComboBox*>(Editor())->hidePopup();
+    PressKey(Qt::Key_Escape);
+    PressKey(Qt::Key_Return);
+    ASSERT_NE(qobject_cast<QComboBox*>(Editor()), nullptr);
+    EXPECT_FALSE(qobject_cast<QComboBox*>(Editor())->view()->isVisible());
+    PressKey(Qt::Key_Escape);
+    EXPECT_FALSE(ALL.Modified);
+}
+
+TEST_F(ChInfoTest, DoubleClickOnAToneBoxPicksFromTheTables) {
+    SetChannelBytes(6, Hex("00506244 00506244 FFFF FFFF FB FFFFFF"));
+    Open();
+    ClickCell(Grid, Cell(6, ChCol::TxTone));
+    auto* box = qobject_cast<QComboBox*>(Editor());
+    ASSERT_NE(box, nullptr);
+    OnNextModal([](QWidget* modal) {
+        auto* grid = Find<QTableWidget>(modal, "gvCtcss");
+        DoubleClickCell(grid, grid->model()->index(0, 1)); // 67.0
+    });
+    QTest::mouseDClick(box->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(ChannelBytes(6).mid(10, 2), Hex("7006"));
+    EXPECT_EQ(Model->Text(5, ChCol::TxTone), QStringLiteral("67.0"));
+    EXPECT_TRUE(ALL.Modified);
+
+    // Closing the picker without a pick changes nothing.
+    ALL.Modified = false;
+    ClickCell(Grid, Cell(6, ChCol::RxTone));
+    box = qobject_cast<QComboBox*>(Editor());
+    ASSERT_NE(box, nullptr);
+    OnNextModal([](QWidget* modal) { modal->close(); });
+    QTest::mouseDClick(box->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(ChannelBytes(6).mid(8, 2), Hex("FFFF"));
+    EXPECT_FALSE(ALL.Modified);
+}
+
+TEST_F(ChInfoTest, SelectingAnotherChannelTellsTheMainWindow) {
+    Open();
+    ALL.CurrentChannel = 1;
+    ClickCell(Grid, Cell(1, ChCol::Power));
+    EXPECT_TRUE(Services.NodeSelections.isEmpty()) << "same channel";
+    ClickCell(Grid, Cell(7, ChCol::Power));
+    EXPECT_EQ(ALL.CurrentChannel, 7);
+    EXPECT_EQ(Services.NodeSelections, QList<int>{2});
+    Grid->setFocus();
+    PressKey(Qt::Key_Down);
+    EXPECT_EQ(ALL.CurrentChannel, 8);
+    EXPECT_EQ(Services.NodeSelections, QList<int>({2, 2}));
+}
+
+TEST_F(ChInfoTest, EndEditingStoresAnOpenEntry) {
+    Open();
+    Grid->setFocus();
+    Grid->setCurrentIndex(Cell(2, ChCol::RxFreq));
+    TypeText(QStringLiteral("446.5"));
+    ASSERT_NE(Editor(), nullptr);
+    Table->EndEditing();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(ChannelBytes(2).left(4), Hex("00006544"));
+    for (const char* name : {"cbQT", "cbDQT", "cbfsgl", "cbkz", "cbHave"}) {
+        EXPECT_FALSE(Find<QComboBox>(Table.get(), name)->isVisible()) << name;
+    }
+}
+
+TEST_F(ChInfoTest, ReportRowsOfAWindowNeverShown) {
+    SetChannelBytes(3, Hex("25066044 FFFFFFFF 7006 FFFF 08 FFFFFF"));
+    TfChInfo table;
+    TItemTable rows;
+    table.AddReportRows(rows);
+    table.AddReportRows(rows);
+    const QString section = LanguageTexts.Channel + LanguageTexts.Info;
+    const QList<QStringList> expected = {
+        {"", "", "", ""},
+        {"Channel No.3", "", "", ""},
+        {"RX Frequency", "446.00625", "TX Frequency", ""},
+        {"QT/DQT Dec", "67.0", "QT/DQT Enc", "None"},
+        {"TX Power", "High", "W/N", "Wide"},
+        {"Scan Add", "Yes", "Compander", "Yes"},
+        {"Scrambler", "Yes", "Busy Lock", "Yes"},
+    };
+    ASSERT_EQ(rows.size(), 2 * expected.size()) << "each call appends the section once";
+    for (int i = 0; i < rows.size(); ++i) {
+        const TItemRecord& r = rows[i];
+        const QStringList& e = expected[i % expected.size()];
+        EXPECT_EQ(r.TypeID, 8);
+        EXPECT_EQ(r.TypeName, section);
+        EXPECT_EQ(QStringList({r.AField, r.AValue, r.BField, r.BValue}), e) << i;
+    }
+}
+
+TEST_F(ChInfoTest, TextsComeFromTheLanguageFile) {
+    WriteAppFile(QStringLiteral("Test.Ini"), R"([fChInfo]
+fChInfo.Caption=Channels
+BColText.1=Receive
+BColText.12=150
+BColText.23=1
+cbQT.0=nothing
+cbQT.1=not translated
+cxDcts.0=off
+cbHave.1=Nope
+)");
+    ALL.LanguageName = QStringLiteral("Test");
+    ALL.LanguageIndex = 1;
+    SetChannelBytes(1, Hex("00506244 00506244 7006 FFFF FB FFFFFF"));
+    Open();
+    EXPECT_EQ(Table->windowTitle(), QStringLiteral("Channels"));
+    EXPECT_EQ(Model->headerData(ChCol::RxFreq, Qt::Horizontal).toString(), QStringLiteral("Receive"));
+    EXPECT_GE(Grid->horizontalHeader()->sectionSize(ChCol::RxFreq), 150);
+    EXPECT_EQ(Model->data(Cell(1, ChCol::RxFreq), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                  Qt::AlignHorizontal_Mask,
+              Qt::AlignLeft);
+    EXPECT_EQ(Table->NoToneText(), QStringLiteral("nothing"))
+        << "the no-tone text is the decode box's first entry";
+    EXPECT_EQ(Model->Text(0, ChCol::TxTone), QStringLiteral("nothing"));
+    EXPECT_EQ(Model->Text(0, ChCol::BusyLock), QStringLiteral("Nope"));
+    auto* box = Find<QComboBox>(Table.get(), "cbQT");
+    EXPECT_EQ(box->itemText(0), QStringLiteral("off")) << "the tone lists come from cxDcts";
+    EXPECT_EQ(box->itemText(1), QStringLiteral("67.0"));
+
+    // A list whose first entry differs from the no-tone text makes that entry a tone text like
+    // any other: it is stored as D777N.
+    ClickCell(Grid, Cell(1, ChCol::TxTone));
+    auto* editor = qobject_cast<QComboBox*>(Editor());
+    ASSERT_NE(editor, nullptr);
+    editor->setCurrentIndex(0);
+    emit editor->activated(0);
+    EXPECT_EQ(ChannelBytes(1).mid(10, 2), Hex("7787"));
+}
+
+} // namespace

@@ -1,0 +1,484 @@
+// The main window: first show, the command dispatcher, the tree, child windows kept in step,
+// the file commands' captions, the close questions and the settings written at exit.
+#include "appfixture.h"
+#include "guitest.h"
+#include "scriptedprompter.h"
+#include "windowtest.h"
+
+#include "app/datafile.h"
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "app/mainwindow.h"
+#include "editors/binfoedit.h"
+#include "editors/channeltable.h"
+#include "editors/chinfo.h"
+
+#include "model/channel.h"
+#include "model/codecs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+
+class MainWindowTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        for (const char* file : {"SysInfo.Ini", "English.Ini", "Chinese.Ini"}) {
+            WriteAppFile(QLatin1String(file), ReadFileBytes(SourceDataDir() + QLatin1String(file)));
+        }
+        fMaindb.DataModuleCreate(Dir.path() + u'/');
+    }
+    void TearDown() override {
+        Frame.reset();
+        ProcessEvents();
+    }
+
+    void Open(const QString& port = QString()) {
+        Frame = std::make_unique<TfMainFrm>();
+        Frame->SetPortOverride(port);
+        Frame->resize(1280, 800);
+        Frame->OpenUrl = [this](const QUrl& url) {
+            HelpOpened.append(url.toLocalFile());
+            return true;
+        };
+        ShowActive(Frame.get());
+    }
+    QList<QMdiSubWindow*> Frames() const {
+        return Frame->ChildArea()->subWindowList(QMdiArea::CreationOrder);
+    }
+    TfChInfo* Table() const { return Frame->ChildWindow<TfChInfo>(); }
+    TfBInfoEdit* Edit() const { return Frame->ChildWindow<TfBInfoEdit>(); }
+    QTreeWidget* Tree() const { return Find<QTreeWidget>(Frame.get(), "cxNavTree"); }
+    QTreeWidgetItem* ChannelNode(int channel) const {
+        return Tree()->topLevelItem(0)->child(1)->child(channel - 1);
+    }
+    QModelIndex NodeIndex(int channel) const {
+        QAbstractItemModel* m = Tree()->model();
+        const QModelIndex root = m->index(0, 0);
+        return channel == 0 ? root : m->index(channel - 1, 0, m->index(1, 0, root));
+    }
+    QString Panel(int n) const {
+        return Find<QLabel>(Frame.get(), qPrintable(QStringLiteral("MainBarPanel%1").arg(n)))->text();
+    }
+    QString Setting(const char* key) const {
+        return IniFile(AppPath(QStringLiteral("SysInfo.Ini")))
+            .ReadString(QStringLiteral("SysInfo"), QLatin1String(key), QString());
+    }
+    // Types a receive frequency into the table's row of a channel.
+    void TypeInTable(int channel, const QString& text) {
+        TChannelGrid* grid = Table()->Grid();
+        grid->setFocus();
+        grid->setCurrentIndex(Table()->Model()->index(channel - 1, ChCol::RxFreq));
+        TypeText(text);
+    }
+
+    TScriptedPrompter Prompter;
+    std::unique_ptr<TfMainFrm> Frame;
+    QStringList HelpOpened;
+};
+
+TEST_F(MainWindowTest, FirstShowCompletesTheStart) {
+    ALL.Modified = true;
+    Open();
+    EXPECT_EQ(Frame->windowTitle(), QStringLiteral("Quellor"));
+    EXPECT_EQ(ALL.ModelName, QStringLiteral("Quellor(UHF)"));
+    EXPECT_EQ(ALL.BandText, QStringLiteral("450 - 470MHz"));
+    EXPECT_EQ(ALL.BandLow, 450.0);
+    EXPECT_EQ(ALL.BandHigh, 470.0);
+    EXPECT_FALSE(ALL.Modified);
+    EXPECT_TRUE(DataFileName.isEmpty());
+    ASSERT_NE(Table(), nullptr) << "the channel table opens at start";
+    EXPECT_EQ(Frames().size(), 1);
+    EXPECT_EQ(Frames()[0]->pos(), QPoint(20, 20));
+    EXPECT_EQ(Frames()[0]->windowTitle(), QStringLiteral("Channel Information"));
+
+    QTreeWidgetItem* root = Tree()->topLevelItem(0);
+    EXPECT_EQ(root->text(0), QStringLiteral("Quellor"));
+    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("Radio Information"));
+    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("Channel Information"));
+    EXPECT_EQ(root->child(2)->text(0), QStringLiteral("Function"));
+    EXPECT_EQ(root->child(1)->childCount(), 16);
+    EXPECT_EQ(ChannelNode(16)->text(0), QStringLiteral("No. -  16"));
+    EXPECT_TRUE(root->isExpanded() && root->child(1)->isExpanded());
+    EXPECT_EQ(Tree()->currentItem(), root);
+
+    EXPECT_EQ(Panel(0), QString());
+    EXPECT_EQ(Panel(1), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+    EXPECT_EQ(Panel(2).size(), 8);
+    EXPECT_EQ(Panel(3), QStringLiteral("Port: ") + ALL.PortName);
+    EXPECT_EQ(Panel(4), QStringLiteral("Quellor(UHF)"));
+    EXPECT_EQ(Panel(5), QStringLiteral("450 - 470MHz"));
+    EXPECT_EQ(Find<QLabel>(Frame.get(), "stModel")->text(), QStringLiteral("Quellor(UHF)"));
+}
+
+TEST_F(MainWindowTest, MenuShortcutsAreExactlyThese) {
+    Open();
+    const std::pair<const char*, const char*> shortcuts[] = {
+        {"N1", "Ctrl+N"}, {"O1", "Ctrl+O"},    {"S2", "Ctrl+S"}, {"A1", "Ctrl+A"}, {"P2", "Ctrl+P"},
+        {"V2", "Ctrl+V"}, {"nExit", "Ctrl+X"}, {"R1", "Ctrl+R"}, {"W2", "Ctrl+W"}, {"E1", ""},
+    };
+    for (const auto& [name, keys] : shortcuts) {
+        EXPECT_EQ(Find<QAction>(Frame.get(), name)->shortcut(), QKeySequence(QLatin1String(keys))) << name;
+    }
+    for (const char* hidden : {"E2", "P0", "E10", "E11", "T1", "ToolButton3", "nWindow"}) {
+        EXPECT_FALSE(Find<QAction>(Frame.get(), hidden)->isVisible()) << hidden;
+    }
+    for (const char* shown :
+         {"tbNew", "tbOpen", "tbSave", "tbPrint", "tbRead", "tbWrite", "tbHelp", "E12", "RI0"}) {
+        EXPECT_TRUE(Find<QAction>(Frame.get(), shown)->isVisible()) << shown;
+    }
+}
+
+TEST_F(MainWindowTest, ShortcutsReachTheirCommandsFromTheTable) {
+    Open();
+    Table()->Grid()->setFocus();
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Prompter.SaveDialogs, 1) << "Ctrl+A is Save As, not select all";
+    DataFileName = AppPath(QStringLiteral("old.dat"));
+    PressKey(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(DataFileName.isEmpty()) << "Ctrl+N is New";
+    // In an entry the editing keys stay the entry's.
+    TypeInTable(2, QStringLiteral("446"));
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Prompter.SaveDialogs, 1);
+    PressKey(Qt::Key_Escape);
+}
+
+TEST_F(MainWindowTest, ViewCommandsShowAndHideTheBars) {
+    Open();
+    auto* tree = Find<QWidget>(Frame.get(), "pTree");
+    Find<QAction>(Frame.get(), "T4")->trigger();
+    EXPECT_FALSE(tree->isVisible());
+    Find<QAction>(Frame.get(), "T4")->trigger();
+    EXPECT_TRUE(tree->isVisible());
+    QTest::mouseClick(Find<QWidget>(Frame.get(), "TreeHide"), Qt::LeftButton);
+    EXPECT_FALSE(tree->isVisible());
+    Find<QAction>(Frame.get(), "nCool")->trigger();
+    EXPECT_FALSE(Find<QAction>(Frame.get(), "nCool")->isChecked());
+    EXPECT_FALSE(Find<QWidget>(Frame.get(), "tbar")->isVisible());
+    Find<QAction>(Frame.get(), "nBar")->trigger();
+    EXPECT_FALSE(Find<QWidget>(Frame.get(), "MainBar")->isVisible());
+    Find<QAction>(Frame.get(), "nBar")->trigger();
+    EXPECT_TRUE(Find<QWidget>(Frame.get(), "MainBar")->isVisible());
+}
+
+TEST_F(MainWindowTest, EveryCommandFirstEndsTheTablesEntry) {
+    // Commands whose windows are not part of the program yet, and tags without a command.
+    const int tags[] = {-1, 0,  6,  7,  8,  9,  11, 12, 13, 17, 18, 19,
+                        20, 21, 22, 23, 24, 25, 26, 27, 28, 36, 37, 38};
+    Open();
+    int channel = 0;
+    for (int tag : tags) {
+        channel = channel % 16 + 1;
+        const QString typed = QStringLiteral("46%1.5").arg(channel % 10);
+        TypeInTable(channel, typed);
+        ASSERT_NE(Table()->Grid()->indexWidget(Table()->Grid()->currentIndex()), nullptr) << tag;
+        Frame->RunCommand(tag);
+        EXPECT_EQ(Table()->Grid()->indexWidget(Table()->Grid()->currentIndex()), nullptr) << tag;
+        EXPECT_EQ(Table()->Model()->Text(channel - 1, ChCol::RxFreq), FreqText(ParseDecimal(typed).value()))
+            << "tag " << tag << ": the entry is stored";
+        EXPECT_EQ(Frames().size(), 1) << tag;
+    }
+    EXPECT_TRUE(Prompter.Messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, ChildWindowsOpenOnceAndCloseAll) {
+    Open();
+    TfChInfo* table = Table();
+    Frame->RunCommand(5);
+    EXPECT_EQ(Table(), table) << "an open table is brought forward, not opened again";
+    ALL.CurrentChannel = 3;
+    Frame->RunCommand(10);
+    ASSERT_NE(Edit(), nullptr);
+    EXPECT_EQ(Find<QSpinBox>(Edit(), "sexd")->value(), 3);
+    EXPECT_FALSE(Frames()[0]->geometry().intersects(Frames()[1]->geometry()))
+        << "the edit window opens beside the table when there is room";
+    TfBInfoEdit* edit = Edit();
+    Frames()[1]->showMinimized();
+    ALL.CurrentChannel = 4;
+    Frame->RunCommand(10);
+    EXPECT_EQ(Edit(), edit);
+    EXPECT_FALSE(Frames()[1]->isMinimized()) << "a minimized window is restored";
+    EXPECT_EQ(Find<QSpinBox>(Edit(), "sexd")->value(), 4) << "and loads the current channel";
+
+    Frame->RunCommand(33);
+    EXPECT_EQ(Table(), nullptr);
+    EXPECT_EQ(Edit(), nullptr);
+    ProcessEvents();
+    EXPECT_TRUE(Frames().isEmpty());
+    Frame->RunCommand(5);
+    EXPECT_NE(Table(), nullptr);
+}
+
+TEST_F(MainWindowTest, WindowArrangements) {
+    Open();
+    Frame->RunCommand(10);
+    const QRect area = Frame->ChildArea()->viewport()->rect();
+    Frame->RunCommand(31); // side by side
+    EXPECT_EQ(Frames()[0]->y(), 0);
+    EXPECT_EQ(Frames()[1]->y(), 0);
+    EXPECT_LT(Frames()[0]->x(), Frames()[1]->x());
+    Frame->RunCommand(30); // one above the other
+    EXPECT_EQ(Frames()[0]->x(), 0);
+    EXPECT_EQ(Frames()[1]->x(), 0);
+    EXPECT_LT(Frames()[0]->y(), Frames()[1]->y());
+    Frame->RunCommand(29);
+    EXPECT_NE(Frames()[0]->pos(), Frames()[1]->pos());
+    Frames()[0]->showMinimized();
+    Frame->RunCommand(32);
+    EXPECT_EQ(Frames()[0]->geometry().bottom(), area.bottom());
+    EXPECT_EQ(Frames()[0]->x(), 0);
+}
+
+TEST_F(MainWindowTest, HelpOpensTheFileOfTheLanguageWhenItExists) {
+    Open();
+    const QString help = AppPath(QStringLiteral("Quellor_English.chm"));
+    Frame->RunCommand(34);
+    EXPECT_TRUE(HelpOpened.isEmpty());
+    EXPECT_TRUE(Prompter.Messages.isEmpty()) << "a missing help file gives no message";
+    WriteAppFile(QStringLiteral("Quellor_English.chm"), "help");
+    Frame->RunCommand(34);
+    EXPECT_EQ(HelpOpened, QStringList{help});
+}
+
+TEST_F(MainWindowTest, AboutBoxTakesItsTextsFromTheLanguageFile) {
+    Open();
+    QString title, memo, first;
+    OnNextModal([&](QWidget* about) {
+        title = about->windowTitle();
+        memo = Find<QPlainTextEdit>(about, "Memo1")->toPlainText();
+        first = Find<QLabel>(about, "Label1")->text();
+        about->close();
+    });
+    Frame->RunCommand(35);
+    EXPECT_EQ(title, QStringLiteral("Quellor"));
+    EXPECT_EQ(first, QStringLiteral("Quellor CPS"));
+    EXPECT_EQ(memo.split(u'\n').size(), 4);
+    EXPECT_TRUE(memo.split(u'\n')[2].isEmpty());
+}
+
+TEST_F(MainWindowTest, TreeDoubleClicks) {
+    Open();
+    SetChannelBytes(5, Hex("00506244 00506244 7006 2380 08 FFFFFF"));
+    DoubleClickCell(Tree(), NodeIndex(5));
+    EXPECT_EQ(ALL.CurrentChannel, 5);
+    ASSERT_NE(Edit(), nullptr);
+    EXPECT_EQ(Find<QSpinBox>(Edit(), "sexd")->value(), 5);
+    EXPECT_EQ(Find<QLineEdit>(Edit(), "eRx")->text(), QStringLiteral("446.25000"));
+
+    // The root runs no command; the channel information node shows the table.
+    Frame->RunCommand(33);
+    ProcessEvents();
+    DoubleClickCell(Tree(), NodeIndex(0));
+    EXPECT_TRUE(Frames().isEmpty());
+    EXPECT_EQ(ALL.CurrentChannel, 5);
+    DoubleClickCell(Tree(), Tree()->model()->index(1, 0, NodeIndex(0)));
+    EXPECT_NE(Table(), nullptr);
+
+    // Enter on a node does what a double-click does.
+    Tree()->setFocus();
+    Tree()->setCurrentItem(ChannelNode(2));
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(ALL.CurrentChannel, 2);
+    EXPECT_EQ(Find<QSpinBox>(Edit(), "sexd")->value(), 2);
+}
+
+TEST_F(MainWindowTest, TableEditWindowAndTreeStayInStep) {
+    Open();
+    ALL.CurrentChannel = 1;
+    Frame->RunCommand(10);
+    auto* eRx = Find<QLineEdit>(Edit(), "eRx");
+
+    // An entry in the table reloads the edit window.
+    TypeInTable(1, QStringLiteral("462.5625"));
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(eRx->text(), QStringLiteral("462.56250"));
+
+    // Choosing a cell of another channel moves the tree and the edit window.
+    ClickCell(Table()->Grid(), Table()->Model()->index(2, ChCol::Power));
+    EXPECT_EQ(ALL.CurrentChannel, 3);
+    EXPECT_EQ(Tree()->currentItem(), ChannelNode(3));
+    EXPECT_EQ(Find<QSpinBox>(Edit(), "sexd")->value(), 3);
+
+    // Another channel in the edit window moves the tree, not the table.
+    auto* number = Find<QSpinBox>(Edit(), "sexd");
+    number->setFocus();
+    number->setValue(5);
+    EXPECT_EQ(Tree()->currentItem(), ChannelNode(5));
+    EXPECT_EQ(Table()->Grid()->currentIndex().row(), 2);
+
+    // An entry in the edit window redraws the table's row.
+    eRx->setFocus();
+    TypeText(QStringLiteral("455"));
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(Table()->Model()->Text(4, ChCol::RxFreq), QStringLiteral("455.00000"));
+    EXPECT_EQ(Table()->Model()->Text(4, ChCol::TxFreq), QStringLiteral("455.00000"));
+}
+
+TEST_F(MainWindowTest, ReplacingTheImageReopensTheTable) {
+    Open();
+    Frame->RunCommand(10);
+    TfChInfo* before = Table();
+    ALL.Modified = true;
+    Frame->AfterRadioRead();
+    ProcessEvents();
+    EXPECT_EQ(Edit(), nullptr);
+    ASSERT_NE(Table(), nullptr);
+    EXPECT_NE(Table(), before);
+    EXPECT_EQ(Frames().size(), 1);
+    EXPECT_TRUE(ALL.Modified) << "a read leaves the data modified";
+}
+
+TEST_F(MainWindowTest, FileCommandsShowTheFileInTheCaption) {
+    Open();
+    Prompter.SaveNames = {AppPath(QStringLiteral("radio"))};
+    Frame->RunCommand(4);
+    const QString saved = AppPath(QStringLiteral("radio.dat"));
+    EXPECT_TRUE(QFile::exists(saved)) << ".dat is added to a name without extension";
+    EXPECT_EQ(Frame->windowTitle(), QStringLiteral("Quellor [") + QDir::toNativeSeparators(saved) + u']');
+
+    Frame->RunCommand(1);
+    EXPECT_EQ(Frame->windowTitle(), QStringLiteral("Quellor"));
+
+    Prompter.OpenNames = {FixtureDir() + QStringLiteral("mixed.dat")};
+    Frame->RunCommand(2);
+    ProcessEvents();
+    EXPECT_EQ(Frame->windowTitle(), QStringLiteral("Quellor [") +
+                                        QDir::toNativeSeparators(FixtureDir() + QStringLiteral("mixed.dat")) +
+                                        u']');
+    ASSERT_NE(Table(), nullptr);
+    EXPECT_EQ(Table()->Model()->Text(0, ChCol::RxFreq), QStringLiteral("446.00625"));
+    EXPECT_EQ(Table()->Model()->Text(2, ChCol::TxTone), QStringLiteral("250.3"));
+    EXPECT_EQ(Panel(5), QStringLiteral("400 - 470MHz"));
+
+    Prompter.OpenNames = {FixtureDir() + QStringLiteral("unknown.dat")};
+    Frame->RunCommand(2);
+    EXPECT_EQ(Prompter.Texts().last(), LanguageTexts.ModError);
+    EXPECT_EQ(Frame->windowTitle(), QStringLiteral("Quellor")) << "a refused file leaves no name";
+}
+
+TEST_F(MainWindowTest, CloseQuestions) {
+    struct Case {
+        bool Modified;
+        QList<int> Answers;
+        bool SaveChosen;
+        bool Closes;
+        int Questions;
+    };
+    const Case cases[] = {
+        {false, {Msg::No}, false, false, 1},
+        {false, {Msg::Yes}, false, true, 1},
+        {true, {Msg::No}, false, false, 1},
+        {true, {Msg::Yes, Msg::No}, false, true, 2},
+        {true, {Msg::Yes, Msg::Yes}, true, true, 2},
+        // The user wanted the data saved but cancelled the save dialog: the program stays.
+        {true, {Msg::Yes, Msg::Yes}, false, false, 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        ++n;
+        Open();
+        ALL.Modified = c.Modified;
+        Prompter.Messages.clear();
+        Prompter.Answers = c.Answers;
+        const QString path = AppPath(QStringLiteral("exit%1.dat").arg(n));
+        Prompter.SaveNames = c.SaveChosen ? QStringList{path} : QStringList();
+        EXPECT_EQ(Frame->close(), c.Closes) << n;
+        ASSERT_EQ(Prompter.Messages.size(), c.Questions) << n;
+        EXPECT_EQ(Prompter.Messages[0].Text, LanguageTexts.ExitProgram) << n;
+        EXPECT_EQ(Prompter.Messages[0].Caption, LanguageTexts.Confirmation) << n;
+        if (c.Questions > 1) {
+            EXPECT_EQ(Prompter.Messages[1].Text, LanguageTexts.SaveProgram) << n;
+        }
+        EXPECT_EQ(QFile::exists(path), c.SaveChosen) << n;
+        Frame.reset();
+    }
+}
+
+TEST_F(MainWindowTest, SettingsAreSavedAtExitAndTheCommandLinePortOnlyForTheRun) {
+    Open(QStringLiteral("/dev/null"));
+    EXPECT_EQ(ALL.PortName, QStringLiteral("/dev/null")) << "an existing device is kept though not listed";
+    EXPECT_EQ(Panel(3), QStringLiteral("Port: /dev/null"));
+    ALL.LanguageIndex = 1;
+    Prompter.Answers = {Msg::Yes};
+    ASSERT_TRUE(Frame->close());
+    EXPECT_EQ(Setting("Com"), QStringLiteral("COM1"));
+    EXPECT_EQ(Setting("DefaultLanguage"), QStringLiteral("1"));
+    Frame.reset();
+
+    // A port chosen during the run is kept.
+    fMaindb.DataModuleCreate(Dir.path() + u'/');
+    Open(QStringLiteral("/dev/null"));
+    ALL.PortName = QStringLiteral("COM7");
+    Prompter.Answers = {Msg::Yes};
+    ASSERT_TRUE(Frame->close());
+    EXPECT_EQ(Setting("Com"), QStringLiteral("COM7"));
+    EXPECT_TRUE(Prompter.Errors.isEmpty());
+}
+
+TEST_F(MainWindowTest, SettingsThatCannotBeSavedAreReportedOnce) {
+    // Neither a program folder (here one that does not exist) nor the user's configuration
+    // folder (here below a plain file) can take the file.
+    QStandardPaths::setTestModeEnabled(false);
+    WriteAppFile(QStringLiteral("plainfile"), "x");
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", AppPath(QStringLiteral("plainfile")).toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", old);
+        QStandardPaths::setTestModeEnabled(true);
+    });
+    fMaindb.DataModuleCreate(Dir.filePath(QStringLiteral("missing/")));
+    Open();
+    Prompter.Answers = {Msg::Yes};
+    EXPECT_TRUE(Frame->close()) << "the program ends all the same";
+    ASSERT_EQ(Prompter.Errors.size(), 1);
+    EXPECT_TRUE(Prompter.Errors[0].contains(QStringLiteral("SysInfo.Ini"))) << qPrintable(Prompter.Errors[0]);
+}
+
+TEST_F(MainWindowTest, LanguageChangeRetextsEverything) {
+    Open();
+    Frame->RunCommand(10);
+    ALL.Modified = true;
+    ALL.LanguageName = QStringLiteral("Chinese");
+    ALL.LanguageIndex = 1;
+    Frame->AfterLanguageChange();
+    ProcessEvents();
+    EXPECT_EQ(LanguageTexts.ExitProgram, QStringLiteral("确定要退出系统？"));
+    EXPECT_EQ(Find<QAction>(Frame.get(), "N1")->text(), QStringLiteral("新建(&N)"));
+    EXPECT_EQ(Find<QAction>(Frame.get(), "tbRead")->toolTip(), QStringLiteral("从对讲机读取"));
+    EXPECT_EQ(ChannelNode(5)->text(0), QStringLiteral("信道 5"));
+    EXPECT_EQ(Tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("对讲机信息"));
+    EXPECT_EQ(Panel(3), QStringLiteral("端口：") + ALL.PortName);
+    EXPECT_EQ(Edit(), nullptr) << "child windows close";
+    ASSERT_NE(Table(), nullptr) << "and the table opens again";
+    EXPECT_EQ(Table()->windowTitle(), QStringLiteral("信道信息"));
+    EXPECT_EQ(Table()->Model()->headerData(ChCol::RxFreq, Qt::Horizontal).toString(),
+              QStringLiteral("接收频率"));
+    EXPECT_TRUE(ALL.Modified) << "unsaved changes stay unsaved";
+
+    // Back to English: every text of the window returns.
+    ALL.LanguageName = QStringLiteral("English");
+    ALL.LanguageIndex = 0;
+    Frame->AfterLanguageChange();
+    EXPECT_EQ(Find<QAction>(Frame.get(), "N1")->text(), QStringLiteral("&New"));
+    EXPECT_EQ(ChannelNode(5)->text(0), QStringLiteral("No. -  5"));
+    EXPECT_EQ(Panel(3), QStringLiteral("Port: ") + ALL.PortName);
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+// Runs a transfer in virtual time against the simulated radio's protocol model: no port, no clock.
+#pragma once
+
+#include "link/engine.h"
+#include "sim/radio.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+
+class TMacList;
+class TFrqList;
+struct TRadioState;
+
+class TVirtualLink {
+public:
+    TVirtualLink(TTransfer& transfer, TRadioState& state, const TMacList& models, const TFrqList& bands);
+
+    // The radio at the other end; none: nothing ever answers.
+    std::optional<TSimRadio> Radio;
+    int TurnaroundMs = 1;
+    // Replies reach the engine in one piece (true) or byte by byte.
+    bool WholeReplies = true;
+    // Answers to questions, in order; beyond them No.
+    QList<int> Answers;
+    QDateTime StampTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
+
+    // What happened.
+    struct TSent {
+        qint64 AtMs;
+        QByteArray Bytes;
+    };
+    QList<TSent> Sends;
+    QList<TLinkMessage> Messages; // information and questions, in order
+    QList<qint64> MessageTimes;
+    QList<int> ProgressSteps;
+    bool OkEnabled = true;
+    bool Closed = false;
+    qint64 ClosedAt = -1;
+    int FlushInputs = 0;
+
+    qint64 Now() const { return NowMs; }
+    QByteArray Sent() const;
+    // Sends from the index on, joined.
+    QByteArray SentFrom(int index) const;
+
+    // The Ok button, now.
+    void Start() { Apply(Transfer.Start()); }
+    // An input at a later time (relative to now).
+    void At(qint64 delayMs, std::function<TLinkActions()> input);
+    // Bytes arriving from the radio after a delay.
+    void Deliver(qint64 delayMs, const QByteArray& bytes);
+    // Runs every event up to `untilMs` (absolute), or until nothing is left or the window closed.
+    void RunUntil(qint64 untilMs);
+    // Runs until the transfer has finished (or `limitMs` of virtual time have passed).
+    void RunToEnd(qint64 limitMs = 60000);
+    // Runs until `done` holds before an event.
+    void RunWhile(const std::function<bool()>& going, qint64 limitMs = 60000);
+
+private:
+    void Apply(TLinkActions actions);
+    void Schedule(qint64 atMs, std::function<TLinkActions()> input);
+    void RadioHears(const QByteArray& bytes);
+
+    TTransfer& Transfer;
+    TRadioState& State;
+    const TMacList& Models;
+    const TFrqList& Bands;
+    qint64 NowMs = 0;
+    std::multimap<std::pair<qint64, quint64>, std::function<TLinkActions()>> Events;
+    quint64 Sequence = 0;
+};
