@@ -12,6 +12,9 @@
 
 #include "editors/binfoedit.h"
 #include "editors/chinfo.h"
+#include "editors/functionsettings.h"
+#include "editors/radioinfo.h"
+#include "report/printreport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,6 +45,12 @@
 
 namespace {
 
+// The printed report takes its rows from the open windows, or from windows created for it.
+TReportSources ReportSources(const TfMainFrm& f) {
+    return {[&f] { return f.ChildWindow<TfInfoMsg>(); }, [&f] { return f.ChildWindow<TfBFunSet>(); },
+            [&f] { return f.ChildWindow<TfChInfo>(); }};
+}
+
 // Every command of the program: the tag of its menu item, toolbar button or tree node and what it
 // does. A window that comes later replaces its do-nothing entry here.
 struct TCommandEntry {
@@ -55,8 +64,8 @@ const TCommandEntry CommandTable[] = {
     {3, [](TfMainFrm&) { FileSave(false); }},
     {4, [](TfMainFrm&) { FileSave(true); }},
     {5, [](TfMainFrm& f) { f.ShowChannelTable(); }},
-    {7, [](TfMainFrm&) {}}, // Print
-    {8, [](TfMainFrm&) {}}, // Print Preview
+    {7, [](TfMainFrm& f) { PrintReport(&f, false, ReportSources(f)); }},
+    {8, [](TfMainFrm& f) { PrintReport(&f, true, ReportSources(f)); }},
     {9, [](TfMainFrm&) {}}, // Model Information
     {10, [](TfMainFrm& f) { f.ShowChildWindow<TfBInfoEdit>()->LoadChannel(); }},
     {11, [](TfMainFrm&) {}}, // Radio Information

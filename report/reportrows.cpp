@@ -2,6 +2,7 @@
 #include "reportrows.h"
 
 #include "app/globals.h"
+#include "editors/chinfo.h"
 #include "editors/functionsettings.h"
 #include "editors/radioinfo.h"
 
@@ -18,7 +19,5 @@ void CollectReportRows(TfMaindb& db, const TReportSources& sources) {
     db.myMain.clear();
     WithReportWindow(OpenWindow(sources.InfoWindow), [&db](TfInfoMsg& w) { w.AddReportInfo(db.myMain); });
     WithReportWindow(OpenWindow(sources.FunctionWindow), [&db](TfBFunSet& w) { w.AddReportRows(db.myAdo); });
-    if (sources.AddChannelRows) {
-        sources.AddChannelRows(db.myAdo);
-    }
+    WithReportWindow(OpenWindow(sources.ChannelTable), [&db](TfChInfo& w) { w.AddReportRows(db.myAdo); });
 }

@@ -6,17 +6,16 @@
 #include <functional>
 
 class TfBFunSet;
+class TfChInfo;
 class TfInfoMsg;
 class TfMaindb;
 
-// What the report needs from the main window, which alone knows which child windows are open.
+// What the report needs from the main window, which alone knows which child windows are open:
+// the open window of each kind, or null when it is closed. An unset provider counts as closed.
 struct TReportSources {
-    // The open window of each kind, or null when it is closed; an unset provider counts as closed.
     std::function<TfInfoMsg*()> InfoWindow;
     std::function<TfBFunSet*()> FunctionWindow;
-    // Appends the channel table's rows (TypeID 8) to the item table, with the open table or with
-    // one created for this and destroyed again. Unset, the report has no channel section.
-    std::function<void(TItemTable&)> AddChannelRows;
+    std::function<TfChInfo*()> ChannelTable;
 };
 
 // Runs `action` on the open window, or on one of its kind created for this and destroyed again

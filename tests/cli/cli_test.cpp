@@ -175,7 +175,7 @@ TEST_F(CliTest, ReportAsPdfWithoutADisplay) {
     ASSERT_EQ(r.Exit, 0) << r.Err.constData();
     EXPECT_TRUE(r.Out.isEmpty());
     const QStringList pages = PdfPages(out);
-    ASSERT_GE(pages.size(), 1);
+    ASSERT_EQ(pages.size(), 2) << "function settings, then the channels on a page of their own";
     const QString& first = pages[0];
     for (const char* line :
          {"Model Type +Quellor\\(UHF\\)", "Frequency\\[MHz\\] +400 - 470MHz", "Serial Number +AB12 X",
@@ -183,6 +183,34 @@ TEST_F(CliTest, ReportAsPdfWithoutADisplay) {
         EXPECT_TRUE(first.contains(QRegularExpression(QLatin1String(line)))) << line << "\n"
                                                                              << first.toStdString();
     }
+    EXPECT_FALSE(first.contains("Channel No."));
+
+    // Page 2: the heading again, the section title, then six lines for every channel in use, as
+    // the CSV export lists them; nothing for the empty ones.
+    QStringList expected;
+    const QList<QByteArray> csv = ReadFileBytes(Fixture("mixed.csv")).split('\n');
+    const QStringList titles = QString::fromLatin1(csv[0]).split(u',');
+    for (const QByteArray& row : csv.mid(1)) {
+        const QStringList f = QString::fromLatin1(row).split(u',');
+        if (f.size() < 11 || f[1].isEmpty()) {
+            continue;
+        }
+        expected.append("Channel No." + f[0]);
+        for (int c = 1; c < 11; c += 2) {
+            expected.append(QStringList{titles[c], f[c], titles[c + 1], f[c + 1]}.join(u' ').simplified());
+        }
+    }
+    ASSERT_EQ(expected.size(), 5 * 6);
+    QStringList lines;
+    for (const QString& line : pages[1].split(u'\n')) {
+        if (!line.trimmed().isEmpty()) {
+            lines.append(line.simplified());
+        }
+    }
+    const qsizetype title = lines.indexOf("Channel Information");
+    ASSERT_GE(title, 0) << pages[1].toStdString();
+    EXPECT_TRUE(lines.mid(0, title).join(u' ').contains("Serial Number AB12 X")) << "heading on every page";
+    EXPECT_EQ(lines.mid(title + 1), expected + QStringList{"2"}) << pages[1].toStdString();
 }
 
 TEST_F(CliTest, ReportRefusesWhatItCannotReadOrWrite) {

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -180,8 +182,7 @@ TEST_F(MainWindowTest, ViewCommandsShowAndHideTheBars) {
 
 TEST_F(MainWindowTest, EveryCommandFirstEndsTheTablesEntry) {
     // Commands whose windows are not part of the program yet, and tags without a command.
-    const int tags[] = {-1, 0,  6,  7,  8,  9,  11, 12, 13, 17, 18, 19,
-                        20, 21, 22, 23, 24, 25, 26, 27, 28, 36, 37, 38};
+    const int tags[] = {-1, 0, 6, 9, 11, 12, 13, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 36, 37, 38};
     Open();
     int channel = 0;
     for (int tag : tags) {
@@ -195,6 +196,42 @@ TEST_F(MainWindowTest, EveryCommandFirstEndsTheTablesEntry) {
             << "tag " << tag << ": the entry is stored";
         EXPECT_EQ(Frames().size(), 1) << tag;
     }
+    EXPECT_TRUE(Prompter.Messages.isEmpty());
+}
+
+// Print and Print Preview take the rows of the open table, after its entry in progress is stored.
+TEST_F(MainWindowTest, PrintAndPreviewReportTheOpenTable) {
+    Open();
+    TfChInfo* table = Table();
+    TypeInTable(2, QStringLiteral("462.5"));
+    QString dialog;
+    OnNextModal([&](QWidget* modal) {
+        dialog = QString::fromLatin1(modal->metaObject()->className());
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    Frame->RunCommand(7);
+    EXPECT_EQ(dialog, "QPrintDialog");
+    const TItemTable rows = fMaindb.myAdo;
+    const auto channelTwo = std::find_if(rows.begin(), rows.end(), [](const TItemRecord& r) {
+        return r.TypeID == 8 && r.AField.endsWith(QLatin1String("2"));
+    });
+    ASSERT_NE(channelTwo, rows.end()) << "the typed channel is in the report";
+    EXPECT_EQ((channelTwo + 1)->AValue, FreqText(462.5));
+    EXPECT_EQ(fMaindb.myMain.size(), 1);
+
+    int pages = 0;
+    OnNextModal([&](QWidget* modal) {
+        dialog = QString::fromLatin1(modal->metaObject()->className());
+        ProcessEvents(50);
+        pages = modal->findChild<QPrintPreviewWidget*>()->pageCount();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    Frame->RunCommand(8);
+    EXPECT_EQ(dialog, "QPrintPreviewDialog");
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(fMaindb.myAdo.size(), rows.size()) << "the tables are refilled, not added to";
+    EXPECT_EQ(Table(), table) << "the open table served the report and stays";
+    EXPECT_EQ(Frames().size(), 1) << "windows made for the report are gone";
     EXPECT_TRUE(Prompter.Messages.isEmpty());
 }
 

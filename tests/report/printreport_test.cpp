@@ -54,7 +54,7 @@ TEST_F(PrintReportTest, PrintRefillsTheTablesWhichStayAfterCancelling) {
     fMaindb.myAdo.append({8, "old", "", "", "", ""});
     OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     PrintReport(nullptr, false, TReportSources());
-    EXPECT_EQ(fMaindb.myAdo.size(), 14);
+    EXPECT_EQ(fMaindb.myAdo.size(), 15);
     EXPECT_EQ(fMaindb.myMain.size(), 1);
 }
 
@@ -113,8 +113,8 @@ TEST_F(PrintReportTest, PreviewCommandShowsTheRowsOfTheWindows) {
         qobject_cast<QDialog*>(modal)->reject();
     });
     PrintReport(nullptr, true, TReportSources());
-    EXPECT_EQ(pages, 1) << "heading and function settings";
-    EXPECT_EQ(fMaindb.myAdo.size(), 14);
+    EXPECT_EQ(pages, 2) << "function settings, then the channel section on a page of its own";
+    EXPECT_EQ(fMaindb.myAdo.size(), 15);
 }
 
 } // namespace
