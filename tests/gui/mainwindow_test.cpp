@@ -9,10 +9,10 @@
 #include "app/globals.h"
 #include "app/inifile.h"
 #include "app/mainwindow.h"
-#include "editors/languagedialog.h"
 #include "editors/binfoedit.h"
 #include "editors/channeltable.h"
 #include "editors/chinfo.h"
+#include "editors/languagedialog.h"
 
 #include "model/channel.h"
 #include "model/codecs.h"
