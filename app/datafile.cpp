@@ -240,3 +240,9 @@ bool FileSave(bool saveAs) {
     MainServices().UpdateStatus();
     return saved;
 }
+
+void AfterRadioRead() {
+    DataFileName.clear();
+    MainServices().UpdateStatus();
+    MainServices().RefreshViews(1);
+}

@@ -48,3 +48,7 @@ void FileNew();
 void FileOpen();
 // Returns true when the data were written.
 bool FileSave(bool saveAs);
+
+// After a completed read from the radio: the data have no file, and every view shows them.
+// Modified stays as the read set it.
+void AfterRadioRead();

@@ -12,8 +12,15 @@
 
 #include "editors/binfoedit.h"
 #include "editors/chinfo.h"
+#include "editors/embeddedmessage.h"
 #include "editors/functionsettings.h"
+#include "editors/languagedialog.h"
+#include "editors/modeldialog.h"
+#include "editors/password.h"
 #include "editors/radioinfo.h"
+#include "editors/testfrequency.h"
+
+#include "link/linkcommands.h"
 #include "report/printreport.h"
 
 #include <QApplication>
@@ -66,17 +73,17 @@ const TCommandEntry CommandTable[] = {
     {5, [](TfMainFrm& f) { f.ShowChannelTable(); }},
     {7, [](TfMainFrm& f) { PrintReport(&f, false, ReportSources(f)); }},
     {8, [](TfMainFrm& f) { PrintReport(&f, true, ReportSources(f)); }},
-    {9, [](TfMainFrm&) {}}, // Model Information
+    {9, [](TfMainFrm& f) { RunModelDialog(&f); }},
     {10, [](TfMainFrm& f) { f.ShowChildWindow<TfBInfoEdit>()->LoadChannel(); }},
-    {11, [](TfMainFrm&) {}}, // Radio Information
-    {12, [](TfMainFrm&) {}}, // Pass Word
-    {18, [](TfMainFrm&) {}}, // Test Frequency
-    {19, [](TfMainFrm&) {}}, // Embedded Message
-    {20, [](TfMainFrm&) {}}, // Read From Radio, then AfterRadioRead when the read completed
-    {21, [](TfMainFrm&) {}}, // Write To Radio
+    {11, [](TfMainFrm& f) { f.ShowChildWindow<TfInfoMsg>(); }},
+    {12, [](TfMainFrm& f) { f.ShowChildWindow<TfPassWord>(); }},
+    {18, [](TfMainFrm& f) { RunTestFrequency(&f); }},
+    {19, [](TfMainFrm& f) { RunEmbeddedMessage(&f); }},
+    {20, [](TfMainFrm& f) { RunReadRadio(&f); }},
+    {21, [](TfMainFrm& f) { RunWriteRadio(&f); }},
     {22, [](TfMainFrm&) {}}, // Test Online: no action
-    {24, [](TfMainFrm&) {}}, // Communication Port, then UpdateStatus
-    {25, [](TfMainFrm&) {}}, // Language File Setup, then AfterLanguageChange when it changed
+    {24, [](TfMainFrm& f) { RunSetPort(&f); }},
+    {25, [](TfMainFrm& f) { RunLanguageDialog(&f); }},
     {29, [](TfMainFrm& f) { f.ChildArea()->cascadeSubWindows(); }},
     {30, [](TfMainFrm& f) { f.TileChildren(Qt::Horizontal); }},
     {31, [](TfMainFrm& f) { f.TileChildren(Qt::Vertical); }},
@@ -85,7 +92,7 @@ const TCommandEntry CommandTable[] = {
     {34, [](TfMainFrm& f) { f.Help(); }},
     {35, [](TfMainFrm& f) { f.RunModal<TfFrmAbout>(); }},
     {36, [](TfMainFrm&) {}}, // Batch Channel Edit: no action
-    {37, [](TfMainFrm&) {}}, // Function Setting
+    {37, [](TfMainFrm& f) { f.ShowChildWindow<TfBFunSet>(); }},
 };
 
 // The frame of a child window; tells the main window when it has closed, so that a window on
@@ -531,21 +538,6 @@ void TfMainFrm::ShowChannelTable() {
 void TfMainFrm::ApplyLanguage() {
     ApplyFormTexts(this, ALL.LanguageName, true);
     InstallQtTranslations(ALL.LanguageName);
-}
-
-void TfMainFrm::AfterRadioRead() {
-    DataFileName.clear();
-    UpdateStatus();
-    RefreshViews(1);
-}
-
-void TfMainFrm::AfterLanguageChange() {
-    LoadLanguageTexts(ALL.LanguageName);
-    ApplyLanguage();
-    UpdateStatus();
-    CloseChildWindows();
-    SetTreeCaptions();
-    ShowChannelTable();
 }
 
 void TfMainFrm::TreeActivated(QTreeWidgetItem* item) {

@@ -48,13 +48,6 @@ public:
     void SetTreeCaptions() override;
     void ApplyLanguage() override;
 
-    // After a completed read from the radio: no file name, and every view shows the new image.
-    void AfterRadioRead();
-    // After the language setup dialog changed LanguageName: messages, this window's texts, the
-    // tree, the status bar and the child windows in the new language. Unsaved changes stay
-    // marked as such.
-    void AfterLanguageChange();
-
     // The open child window of class T, or null. A child window counts as open from its creation
     // until it closes; the reference clears itself when the window goes.
     template <class T> T* ChildWindow() const {

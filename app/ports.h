@@ -4,11 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// The names of the serial ports present: "COMn" on Windows, the device paths elsewhere.
+// The "COMn" names of the serial ports that can be opened now.
 QStringList AvailablePortNames();
-
-// Whether a port name is a device path (/dev/ttyUSB0, \\.\COM12) rather than a "COMn" name.
-bool IsDevicePath(const QString& portName);
 
 // The port to use after the start-up check. A "COMn" name is taken in upper case. A name that is
 // not among the listed ports is replaced by the first listed one, unless the list is empty or the

@@ -106,9 +106,12 @@ void TfSetLanguage::btnOkClick() {
 void RunLanguageDialog(QWidget* parent) {
     TfSetLanguage dialog(parent);
     dialog.exec();
-    if (!dialog.Changed) {
-        return;
+    if (dialog.Changed) {
+        LanguageChanged();
     }
+}
+
+void LanguageChanged() {
     // Reopening the windows is no edit of the data: unsaved changes stay unsaved and are still
     // asked about when closing, opening or starting anew.
     const bool modified = ALL.Modified;

@@ -36,3 +36,8 @@ private:
 // Command "Language File Setup" of the main window: runs the dialog and, when the language
 // changed, loads its messages and re-labels the main window, the tree and the child windows.
 void RunLanguageDialog(QWidget* parent);
+
+// The main window's steps after a change of LanguageName: the new message texts, the main window,
+// the status bar and the tree in the new language, every child window closed and the channel
+// table opened again.
+void LanguageChanged();

@@ -15,10 +15,7 @@ void RunReadRadio(QWidget* parent) {
         done = fReadRadio.ReadDone();
     }
     if (done) {
-        // AfterRadioRead; Modified stays set by the read.
-        DataFileName.clear();
-        MainServices().UpdateStatus();
-        MainServices().RefreshViews(1);
+        AfterRadioRead();
     }
 }
 

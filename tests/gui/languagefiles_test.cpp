@@ -1,4 +1,4 @@
-// The shipped language files hold a text for everything these windows show.
+// The shipped language files hold a text for everything every window of the program shows.
 #include "appfixture.h"
 
 #include "app/about.h"
@@ -8,11 +8,53 @@
 #include "app/mainwindow.h"
 #include "editors/binfoedit.h"
 #include "editors/chinfo.h"
+#include "editors/embeddedmessage.h"
+#include "editors/functionsettings.h"
+#include "editors/languagedialog.h"
+#include "editors/modeldialog.h"
+#include "editors/password.h"
+#include "editors/radioinfo.h"
+#include "editors/testfrequency.h"
 #include "editors/toneoption.h"
+#include "link/radiodialogs.h"
+#include "link/setport.h"
 
+#include <functional>
 #include <memory>
 
+#include <QRegularExpression>
+
 namespace {
+
+struct TWindowEntry {
+    const char* Section;
+    std::function<std::unique_ptr<QWidget>()> Create;
+    bool TranslateLists;                   // as the window applies its language file
+    const char* FilledAtRunTime = nullptr; // keys the window overwrites after applying the file
+};
+
+template <class T> std::unique_ptr<QWidget> Make() {
+    return std::make_unique<T>();
+}
+
+// One line per window of the program.
+const TWindowEntry Windows[] = {
+    {"fMainFrm", Make<TfMainFrm>, true},
+    {"fChInfo", Make<TfChInfo>, true},
+    {"fBInfoEdit", Make<TfBInfoEdit>, true},
+    {"fToneOption", Make<TfToneOption>, false},
+    {"fFrmAbout", Make<TfFrmAbout>, false},
+    {"fBFunSet", Make<TfBFunSet>, true},
+    {"fInfoMsg", Make<TfInfoMsg>, true},
+    {"fPassWord", Make<TfPassWord>, true},
+    {"fEmbeddedMessage", Make<TfEmbeddedMessage>, true},
+    {"fTestFrequency", Make<TfTestFrequency>, true},
+    {"fModel", Make<TfModel>, false},
+    {"fSetLanguage", Make<TfSetLanguage>, false},
+    {"fSetPort", Make<TfSetPort>, true, "^cxPort\\d+\\.Caption$"}, // "Port:" + n
+    {"fReadRadio", Make<TfReadRadio>, false},
+    {"fWriteRadio", Make<TfWriteRadio>, false},
+};
 
 class LanguageFilesTest : public AppFixture {
 protected:
@@ -22,27 +64,33 @@ protected:
     }
 };
 
-TEST_F(LanguageFilesTest, EveryTextOfTheseWindowsIsInBothFiles) {
-    struct Window {
-        std::unique_ptr<QWidget> Widget;
-        bool TranslateLists;
-    };
-    Window windows[] = {
-        {std::make_unique<TfMainFrm>(), true},   {std::make_unique<TfChInfo>(), true},
-        {std::make_unique<TfBInfoEdit>(), true}, {std::make_unique<TfToneOption>(), false},
-        {std::make_unique<TfFrmAbout>(), false},
-    };
+TEST_F(LanguageFilesTest, EveryTextOfEveryWindowIsInBothFiles) {
     for (const char* language : {"English", "Chinese"}) {
         const IniFile file(SourceDataDir() + QLatin1String(language) + QStringLiteral(".Ini"));
         ASSERT_TRUE(file.Exists()) << language;
-        for (const Window& w : windows) {
-            const QString section = w.Widget->objectName();
-            const QStringList keys = FormTextKeys(w.Widget.get(), w.TranslateLists);
-            EXPECT_GT(keys.size(), 5) << qPrintable(section);
+        for (const TWindowEntry& w : Windows) {
+            const std::unique_ptr<QWidget> window = w.Create();
+            const QString section = QLatin1String(w.Section);
+            ASSERT_EQ(window->objectName(), section);
+            const QStringList keys = FormTextKeys(window.get(), w.TranslateLists);
+            EXPECT_GT(keys.size(), 2) << w.Section;
+            QStringList missing;
+            QStringList empty;
+            const QRegularExpression runTime(QLatin1String(w.FilledAtRunTime ? w.FilledAtRunTime : "^$"));
             for (const QString& key : keys) {
-                EXPECT_TRUE(file.HasKey(section, key))
-                    << language << " lacks [" << qPrintable(section) << "] " << qPrintable(key);
+                if (runTime.match(key).hasMatch()) {
+                    continue;
+                }
+                if (!file.HasKey(section, key)) {
+                    missing << key;
+                } else if (file.ReadString(section, key, QString()).trimmed().isEmpty()) {
+                    empty << key;
+                }
             }
+            EXPECT_TRUE(missing.isEmpty()) << language << " [" << w.Section << "] lacks "
+                                           << qPrintable(missing.join(QStringLiteral(", ")));
+            EXPECT_TRUE(empty.isEmpty()) << language << " [" << w.Section << "] has no text for "
+                                         << qPrintable(empty.join(QStringLiteral(", ")));
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "editors/binfoedit.h"
 #include "editors/channeltable.h"
 #include "editors/chinfo.h"
+#include "editors/languagedialog.h"
 
 #include "model/channel.h"
 #include "model/codecs.h"
@@ -85,6 +86,8 @@ protected:
     // Types a receive frequency into the table's row of a channel.
     void TypeInTable(int channel, const QString& text) {
         TChannelGrid* grid = Table()->Grid();
+        // A modal dialog that closed leaves no active window on the offscreen platform.
+        QApplication::setActiveWindow(Frame.get());
         grid->setFocus();
         grid->setCurrentIndex(Table()->Model()->index(channel - 1, ChCol::RxFreq));
         TypeText(text);
@@ -181,22 +184,48 @@ TEST_F(MainWindowTest, ViewCommandsShowAndHideTheBars) {
 }
 
 TEST_F(MainWindowTest, EveryCommandFirstEndsTheTablesEntry) {
-    // Commands whose windows are not part of the program yet, and tags without a command.
-    const int tags[] = {-1, 0, 6, 9, 11, 12, 13, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 36, 37, 38};
+    enum Kind { Nothing, Modal, Child };
+    const struct {
+        int Tag;
+        Kind What;
+    } cases[] = {
+        {-1, Nothing}, {0, Nothing},  {6, Nothing},  {13, Nothing}, {17, Nothing}, {22, Nothing},
+        {23, Nothing}, {26, Nothing}, {27, Nothing}, {28, Nothing}, {36, Nothing}, {38, Nothing},
+        {7, Modal},    {8, Modal},    {9, Modal},    {18, Modal},   {19, Modal},   {20, Modal},
+        {21, Modal},   {24, Modal},   {25, Modal},   {11, Child},   {12, Child},   {37, Child},
+    };
     Open();
     int channel = 0;
-    for (int tag : tags) {
+    for (const auto& c : cases) {
         channel = channel % 16 + 1;
         const QString typed = QStringLiteral("46%1.5").arg(channel % 10);
         TypeInTable(channel, typed);
-        ASSERT_NE(Table()->Grid()->indexWidget(Table()->Grid()->currentIndex()), nullptr) << tag;
-        Frame->RunCommand(tag);
-        EXPECT_EQ(Table()->Grid()->indexWidget(Table()->Grid()->currentIndex()), nullptr) << tag;
+        ASSERT_NE(Table()->Grid()->indexWidget(Table()->Grid()->currentIndex()), nullptr) << c.Tag;
+        QString storedWhenOpened;
+        if (c.What == Modal) {
+            // The dialog sees the stored entry; closing it changes nothing.
+            OnNextModal([&](QWidget* modal) {
+                storedWhenOpened = Table()->Model()->Text(channel - 1, ChCol::RxFreq);
+                modal->close();
+            });
+        }
+        Frame->RunCommand(c.Tag);
+        ProcessEvents();
+        EXPECT_EQ(Table()->Grid()->indexWidget(Table()->Grid()->currentIndex()), nullptr) << c.Tag;
         EXPECT_EQ(Table()->Model()->Text(channel - 1, ChCol::RxFreq), FreqText(ParseDecimal(typed).value()))
-            << "tag " << tag << ": the entry is stored";
-        EXPECT_EQ(Frames().size(), 1) << tag;
+            << "tag " << c.Tag << ": the entry is stored";
+        if (c.What == Modal) {
+            EXPECT_EQ(storedWhenOpened, FreqText(ParseDecimal(typed).value())) << c.Tag;
+        }
+        EXPECT_EQ(Frames().size(), c.What == Child ? 2 : 1) << c.Tag;
+        if (c.What == Child) {
+            Frames().last()->close();
+            ProcessEvents();
+        }
+        if (c.What == Nothing) {
+            EXPECT_TRUE(Prompter.Messages.isEmpty()) << c.Tag;
+        }
     }
-    EXPECT_TRUE(Prompter.Messages.isEmpty());
 }
 
 // Print and Print Preview take the rows of the open table, after its entry in progress is stored.
@@ -373,7 +402,7 @@ TEST_F(MainWindowTest, ReplacingTheImageReopensTheTable) {
     Frame->RunCommand(10);
     TfChInfo* before = Table();
     ALL.Modified = true;
-    Frame->AfterRadioRead();
+    AfterRadioRead();
     ProcessEvents();
     EXPECT_EQ(Edit(), nullptr);
     ASSERT_NE(Table(), nullptr);
@@ -494,7 +523,7 @@ TEST_F(MainWindowTest, LanguageChangeRetextsEverything) {
     ALL.Modified = true;
     ALL.LanguageName = QStringLiteral("Chinese");
     ALL.LanguageIndex = 1;
-    Frame->AfterLanguageChange();
+    LanguageChanged();
     ProcessEvents();
     EXPECT_EQ(LanguageTexts.ExitProgram, QStringLiteral("确定要退出系统？"));
     EXPECT_EQ(Find<QAction>(Frame.get(), "N1")->text(), QStringLiteral("新建(&N)"));
@@ -512,7 +541,7 @@ TEST_F(MainWindowTest, LanguageChangeRetextsEverything) {
     // Back to English: every text of the window returns.
     ALL.LanguageName = QStringLiteral("English");
     ALL.LanguageIndex = 0;
-    Frame->AfterLanguageChange();
+    LanguageChanged();
     EXPECT_EQ(Find<QAction>(Frame.get(), "N1")->text(), QStringLiteral("&New"));
     EXPECT_EQ(ChannelNode(5)->text(0), QStringLiteral("No. -  5"));
     EXPECT_EQ(Panel(3), QStringLiteral("Port: ") + ALL.PortName);
