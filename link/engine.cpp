@@ -353,6 +353,28 @@ void TTransfer::SendAck() {
     Drain([this] { Arm(TLinkTimer::TryTime, Clone::TryTimeMs); });
 }
 
+bool TTransfer::AcceptBlockAck() {
+    if (RxBuffer[0] != Clone::Ack) {
+        return false; // TryTime keeps running
+    }
+    Disarm(TLinkTimer::TryTime);
+    Address += Clone::BlockSize;
+    return true;
+}
+
+void TTransfer::SendEnd(TLinkMessage done, std::function<void()> afterMessage) {
+    NeedCount = 1;
+    RxCount = 0;
+    AwaitAck = false;
+    Send(Byte(Clone::End));
+    Drain([this, done, afterMessage = std::move(afterMessage)] {
+        Stage = 0;
+        SetProgress(Clone::ProgressMaximum);
+        Result = TTransferResult::Success;
+        Show(done, afterMessage);
+    });
+}
+
 void TTransfer::ReportNoAnswer() {
     Stage = 0;
     if (ErrorShown) {
@@ -448,26 +470,15 @@ void TReadTransfer::NextBlock() {
         SendAck();
         return;
     }
-    if (RxBuffer[0] != Clone::Ack) {
-        return; // TryTime keeps running
+    if (!AcceptBlockAck()) {
+        return;
     }
-    Disarm(TLinkTimer::TryTime);
-    Address += Clone::BlockSize;
     if (Address == Clone::TransferSize) {
-        NeedCount = 1;
-        RxCount = 0;
-        AwaitAck = false;
-        Send(Byte(Clone::End));
-        Drain([this] {
-            Stage = 0;
-            SetProgress(Clone::ProgressMaximum);
-            Result = TTransferResult::Success;
-            Show(TLinkMessage::ReadOk, [this] {
-                Emit(TLinkAction::ApplyRead, QByteArray(reinterpret_cast<const char*>(ReadBuffer.data()),
-                                                        qsizetype(ReadBuffer.size())));
-                ReadDone = true;
-                Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs);
-            });
+        SendEnd(TLinkMessage::ReadOk, [this] {
+            Emit(TLinkAction::ApplyRead,
+                 QByteArray(reinterpret_cast<const char*>(ReadBuffer.data()), qsizetype(ReadBuffer.size())));
+            ReadDone = true;
+            Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs);
         });
         return;
     }
@@ -632,24 +643,13 @@ QByteArray TWriteTransfer::WriteFrame(int address) const {
 }
 
 void TWriteTransfer::NextBlock() {
-    if (RxBuffer[0] != Clone::Ack) {
-        return; // TryTime keeps running
+    if (!AcceptBlockAck()) {
+        return;
     }
-    Disarm(TLinkTimer::TryTime);
-    Address += Clone::BlockSize;
     if (Address == Clone::TransferSize) {
-        NeedCount = 1;
-        RxCount = 0;
-        AwaitAck = false;
-        Send(Byte(Clone::End));
-        Drain([this] {
-            Stage = 0;
-            SetProgress(Clone::ProgressMaximum);
-            Result = TTransferResult::Success;
-            Show(TLinkMessage::WriteOk, [this] {
-                SetProgress(0);
-                EnableOk(true);
-            });
+        SendEnd(TLinkMessage::WriteOk, [this] {
+            SetProgress(0);
+            EnableOk(true);
         });
         return;
     }

@@ -144,6 +144,12 @@ protected:
     void SendHandshakeFrom(int index);
     void AcceptHandshakeAck();
     void SendAck();
+    // A stage-3 reply that begins with the acknowledge moves on to the next block's address;
+    // anything else leaves TryTime running. Returns whether it was the acknowledge.
+    bool AcceptBlockAck();
+    // After the last block: End, then the message of success; `afterMessage` runs once the user
+    // has dismissed it.
+    void SendEnd(TLinkMessage done, std::function<void()> afterMessage);
     // ComError once per attempt, then the window closes; used by the time limits and port loss.
     void ReportNoAnswer();
     void ResetAttemptTimers();
