@@ -1,6 +1,7 @@
 // The embedded message dialog and its key filter.
 #include "embeddedmessage.h"
 
+#include "app/buttonrow.h"
 #include "app/formtexts.h"
 
 #include <QGridLayout>
@@ -71,26 +72,21 @@ TfEmbeddedMessage::TfEmbeddedMessage(QWidget* parent) : QDialog(parent) {
     edEMA->installEventFilter(this);
     edEMB->installEventFilter(this);
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    const TButtonRow buttons = NewButtonRow(this, QStringLiteral("&Cancel"));
+    btnOk = buttons.Ok;
+    btnCancel = buttons.Cancel;
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto* grid = new QGridLayout;
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(edEMA, 0, 1);
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(edEMB, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(16, 16, 16, 12);
     main->addLayout(grid);
     main->addSpacing(6);
-    main->addLayout(buttons);
+    main->addLayout(buttons.Layout);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);

@@ -3,6 +3,7 @@
 
 #include "childwindow.h"
 
+#include "app/buttonrow.h"
 #include "app/formtexts.h"
 #include "app/globals.h"
 
@@ -149,10 +150,9 @@ TfBFunSet::TfBFunSet(QWidget* parent) : QWidget(parent) {
     cxComp = NewCheck(this, "cxComp", "COMP");
     cxScrm = NewCheck(this, "cxScrm", "SCRM");
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnCancel = new QPushButton(QStringLiteral("&Close"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    const TButtonRow buttons = NewButtonRow(this, QStringLiteral("&Close"));
+    btnOk = buttons.Ok;
+    btnCancel = buttons.Cancel;
 
     // Left column: the lists with their labels; each label's buddy is the control the report
     // reads beside the label's text.
@@ -206,14 +206,9 @@ TfBFunSet::TfBFunSet(QWidget* parent) : QWidget(parent) {
     columns->addSpacing(12);
     columns->addLayout(right);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-
     auto* main = new QVBoxLayout(this);
     main->addLayout(columns);
-    main->addLayout(buttons);
+    main->addLayout(buttons.Layout);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
     for (QComboBox* c :

@@ -1,6 +1,7 @@
 // The language setup dialog and the language change that follows it.
 #include "languagedialog.h"
 
+#include "app/buttonrow.h"
 #include "app/formtexts.h"
 #include "app/globals.h"
 #include "app/language.h"
@@ -37,25 +38,19 @@ TfSetLanguage::TfSetLanguage(QWidget* parent) : QDialog(parent) {
     cbLanguage->addItems(designed);
     Language->addItems(designed);
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    const TButtonRow buttons = NewButtonRow(this, QStringLiteral("&Cancel"), true);
+    btnOk = buttons.Ok;
+    btnCancel = buttons.Cancel;
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto* row = new QHBoxLayout;
     row->addWidget(lbName);
     row->addWidget(cbLanguage, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    buttons->addStretch(1);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(20, 18, 20, 14);
     main->addLayout(row);
     main->addSpacing(16);
-    main->addLayout(buttons);
+    main->addLayout(buttons.Layout);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btnOk, &QPushButton::clicked, this, &TfSetLanguage::btnOkClick);

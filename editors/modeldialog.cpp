@@ -1,6 +1,7 @@
 // The model information dialog and the model change that follows it.
 #include "modeldialog.h"
 
+#include "app/buttonrow.h"
 #include "app/datafile.h"
 #include "app/formtexts.h"
 #include "app/globals.h"
@@ -50,27 +51,21 @@ TfModel::TfModel(QWidget* parent) : QDialog(parent) {
         c->setMinimumWidth(170);
     }
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    const TButtonRow buttons = NewButtonRow(this, QStringLiteral("&Cancel"), true);
+    btnOk = buttons.Ok;
+    btnCancel = buttons.Cancel;
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto* grid = new QGridLayout;
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(cbCopmut, 0, 1);
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(cbPd, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    buttons->addStretch(1);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(20, 18, 20, 14);
     main->addLayout(grid);
     main->addSpacing(12);
-    main->addLayout(buttons);
+    main->addLayout(buttons.Layout);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cbCopmut, &QComboBox::currentIndexChanged, this, &TfModel::cbCopmutChange);

@@ -3,6 +3,7 @@
 
 #include "childwindow.h"
 
+#include "app/buttonrow.h"
 #include "app/formtexts.h"
 #include "app/globals.h"
 #include "app/imageedit.h"
@@ -93,19 +94,14 @@ TfPassWord::TfPassWord(QWidget* parent) : QWidget(parent) {
     grid->addWidget(cxnPasd, 1, 2);
     grid->addWidget(chShowNewPasd, 1, 3);
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    const TButtonRow buttons = NewButtonRow(this, QStringLiteral("&Close"));
+    btnOk = buttons.Ok;
+    btnCancel = buttons.Cancel;
     btnOk->hide();
-    btnCancel = new QPushButton(QStringLiteral("&Close"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(frame);
-    main->addLayout(buttons);
+    main->addLayout(buttons.Layout);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cbNps, &QCheckBox::toggled, this, &TfPassWord::cbNpsPropertiesEditValueChanged);

@@ -3,6 +3,7 @@
 
 #include "childwindow.h"
 
+#include "app/buttonrow.h"
 #include "app/formtexts.h"
 #include "app/globals.h"
 #include "app/language.h"
@@ -109,21 +110,16 @@ TfTestFrequency::TfTestFrequency(QWidget* parent) : QDialog(parent) {
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->hide();
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    const TButtonRow buttons = NewButtonRow(this, QStringLiteral("&Cancel"));
+    btnOk = buttons.Ok;
+    btnCancel = buttons.Cancel;
     // Enter in the table finishes a cell entry; it must not close the dialog as well.
     btnOk->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto* main = new QVBoxLayout(this);
     main->addWidget(gvData);
-    main->addLayout(buttons);
+    main->addLayout(buttons.Layout);
 
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

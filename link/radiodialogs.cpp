@@ -3,6 +3,7 @@
 
 #include "portlist.h"
 
+#include "app/buttonrow.h"
 #include "app/formtexts.h"
 #include "app/globals.h"
 #include "app/language.h"
@@ -28,21 +29,16 @@ TfTransferDialog::TfTransferDialog(QWidget* parent, const QString& objectName, c
     pBar->setTextVisible(false);
     pBar->setMinimumWidth(320);
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    const TButtonRow buttons = NewButtonRow(this, QStringLiteral("&Cancel"));
+    btnOk = buttons.Ok;
+    btnCancel = buttons.Cancel;
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 18, 18, 14);
     layout->setSpacing(16);
     layout->addWidget(pBar);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.Layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btnOk, &QPushButton::clicked, this, &TfTransferDialog::btnOkClick);

@@ -1,6 +1,7 @@
 // The port dialog: the ports found are enabled, the stored one is selected, Ok stores the choice.
 #include "setport.h"
 
+#include "app/buttonrow.h"
 #include "app/formtexts.h"
 #include "app/globals.h"
 
@@ -64,19 +65,14 @@ TfSetPort::TfSetPort(QWidget* parent, TPortProbe probe)
     SetTranslationMarker(cbCom, Marker::Never);
     cbCom->hide();
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    const TButtonRow buttons = NewButtonRow(this, QStringLiteral("&Cancel"));
+    btnOk = buttons.Ok;
+    btnCancel = buttons.Cancel;
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cxPort);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.Layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btnOk, &QPushButton::clicked, this, &TfSetPort::btnOKClick);
