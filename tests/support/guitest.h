@@ -12,10 +12,10 @@ class QWidget;
 
 // The child of `root` with that object name and type; fails the test (and returns null) when
 // there is none.
-template <class T>
-T* Find(const QObject* root, const char* name) {
+template <class T> T* Find(const QObject* root, const char* name) {
     T* found = root ? root->findChild<T*>(QLatin1String(name)) : nullptr;
-    EXPECT_NE(found, nullptr) << "no " << name << " under " << (root ? qPrintable(root->objectName()) : "null");
+    EXPECT_NE(found, nullptr) << "no " << name << " under "
+                              << (root ? qPrintable(root->objectName()) : "null");
     return found;
 }
 
