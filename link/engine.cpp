@@ -188,9 +188,7 @@ void TTransfer::OnPortLost() {
         Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs);
         return;
     }
-    ErrorShown = true;
-    Result = TTransferResult::LinkFailure;
-    Show(TLinkMessage::ComError, [this] { Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs); });
+    ShowComErrorThenClose();
 }
 
 void TTransfer::OnPortFailed() {
@@ -375,16 +373,18 @@ void TTransfer::SendEnd(TLinkMessage done, std::function<void()> afterMessage) {
     });
 }
 
+void TTransfer::ShowComErrorThenClose() {
+    ErrorShown = true;
+    Result = TTransferResult::LinkFailure;
+    Show(TLinkMessage::ComError, [this] { Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs); });
+}
+
 void TTransfer::ReportNoAnswer() {
     Stage = 0;
     if (ErrorShown) {
         return;
     }
-    Pause(Clone::NoAnswerPauseMs, [this] {
-        ErrorShown = true;
-        Result = TTransferResult::LinkFailure;
-        Show(TLinkMessage::ComError, [this] { Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs); });
-    });
+    Pause(Clone::NoAnswerPauseMs, [this] { ShowComErrorThenClose(); });
 }
 
 void TTransfer::ResetAttemptTimers() {
@@ -502,9 +502,7 @@ void TReadTransfer::OnTimer(TLinkTimer timer) {
     case TLinkTimer::TryTime:
         Stage = 0;
         if (!ErrorShown) {
-            ErrorShown = true;
-            Result = TTransferResult::LinkFailure;
-            Show(TLinkMessage::ComError, [this] { Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs); });
+            ShowComErrorThenClose();
         }
         break;
     case TLinkTimer::ReTime:
@@ -674,9 +672,7 @@ void TWriteTransfer::OnTimer(TLinkTimer timer) {
         Stage = 0;
         if (!ErrorShown) {
             EnableOk(true);
-            ErrorShown = true;
-            Result = TTransferResult::LinkFailure;
-            Show(TLinkMessage::ComError, [this] { Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs); });
+            ShowComErrorThenClose();
         }
         break;
     case TLinkTimer::ReTime:

@@ -150,6 +150,8 @@ protected:
     // After the last block: End, then the message of success; `afterMessage` runs once the user
     // has dismissed it.
     void SendEnd(TLinkMessage done, std::function<void()> afterMessage);
+    // The attempt's one error message, ComError, after which the window closes.
+    void ShowComErrorThenClose();
     // ComError once per attempt, then the window closes; used by the time limits and port loss.
     void ReportNoAnswer();
     void ResetAttemptTimers();
