@@ -1,8 +1,8 @@
 // The about box: product lines from the language file over the banner, and a few lines of text.
 #include "about.h"
 
-#include "formtexts.h"
-#include "globals.h"
+#include "app/core/globals.h"
+#include "app/widgets/formtexts.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 // Quellor CPS, the desktop program: start-up, the main window, the message loop.
-#include "globals.h"
+#include "app/core/globals.h"
+#include "app/widgets/widgetprompter.h"
 #include "mainwindow.h"
-#include "widgetprompter.h"
 
 #include <cstdio>
 

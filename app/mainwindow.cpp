@@ -2,13 +2,13 @@
 #include "mainwindow.h"
 
 #include "about.h"
-#include "datafile.h"
-#include "formtexts.h"
-#include "globals.h"
-#include "language.h"
+#include "app/core/datafile.h"
+#include "app/core/globals.h"
+#include "app/core/language.h"
+#include "app/core/prompter.h"
+#include "app/core/settings.h"
+#include "app/widgets/formtexts.h"
 #include "ports.h"
-#include "prompter.h"
-#include "settings.h"
 
 #include "editors/binfoedit.h"
 #include "editors/chinfo.h"
@@ -20,7 +20,7 @@
 #include "editors/radioinfo.h"
 #include "editors/testfrequency.h"
 
-#include "link/linkcommands.h"
+#include "link/windows/linkcommands.h"
 #include "report/printreport.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // dispatcher.
 #pragma once
 
-#include "services.h"
+#include "app/core/services.h"
 
 #include <functional>
 #include <map>

@@ -1,11 +1,11 @@
 // quellor-link-bench: how close a read and a write come to the time the line itself needs, and how
 // long the event loop ever waits while the read and write windows run a transfer.
-#include "app/globals.h"
-#include "app/prompter.h"
+#include "app/core/globals.h"
+#include "app/core/prompter.h"
 
 #include "link/protocol.h"
-#include "link/radiodialogs.h"
 #include "link/session.h"
+#include "link/windows/radiodialogs.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Helpers shared by the commands of the command-line tool.
 #include "cli.h"
 
-#include "app/datafile.h"
+#include "app/core/datafile.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // Commands on data files: info, export and new.
 #include "cli.h"
 
-#include "app/datafile.h"
-#include "app/globals.h"
+#include "app/core/datafile.h"
+#include "app/core/globals.h"
 
 #include "model/channel.h"
 #include "model/codecs.h"

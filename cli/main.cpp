@@ -1,7 +1,7 @@
 // quellor-cli: data files and radio transfers from the command line, over the desktop program's code.
 #include "cli.h"
 
-#include "app/globals.h"
+#include "app/core/globals.h"
 
 #include <cstdio>
 #include <cstring>

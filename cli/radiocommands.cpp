@@ -1,10 +1,10 @@
 // Commands that talk to a radio: ports, read and write.
 #include "cli.h"
 
-#include "app/datafile.h"
-#include "app/globals.h"
-#include "app/language.h"
-#include "app/prompter.h"
+#include "app/core/datafile.h"
+#include "app/core/globals.h"
+#include "app/core/language.h"
+#include "app/core/prompter.h"
 
 #include "link/portlist.h"
 #include "link/session.h"

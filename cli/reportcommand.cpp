@@ -1,7 +1,7 @@
 // The report command: the printed report of a data file as PDF.
 #include "cli.h"
 
-#include "app/globals.h"
+#include "app/core/globals.h"
 #include "report/printreport.h"
 
 namespace {

@@ -1,17 +1,17 @@
 // The channel edit window.
 #include "binfoedit.h"
 
-#include "childwindow.h"
+#include "app/widgets/childwindow.h"
 #include "freqreporter.h"
 #include "keyfilter.h"
 #include "toneoption.h"
 
-#include "app/formtexts.h"
-#include "app/globals.h"
-#include "app/imageedit.h"
-#include "app/language.h"
-#include "app/prompter.h"
-#include "app/services.h"
+#include "app/core/globals.h"
+#include "app/core/imageedit.h"
+#include "app/core/language.h"
+#include "app/core/prompter.h"
+#include "app/core/services.h"
+#include "app/widgets/formtexts.h"
 
 #include "model/channel.h"
 #include "model/codecs.h"

@@ -3,7 +3,7 @@
 
 #include "keyfilter.h"
 
-#include "app/globals.h"
+#include "app/core/globals.h"
 
 #include "model/channel.h"
 #include "model/codecs.h"

@@ -6,10 +6,10 @@
 #include "keyfilter.h"
 #include "toneoption.h"
 
-#include "app/formtexts.h"
-#include "app/globals.h"
-#include "app/imageedit.h"
-#include "app/services.h"
+#include "app/core/globals.h"
+#include "app/core/imageedit.h"
+#include "app/core/services.h"
+#include "app/widgets/formtexts.h"
 
 #include "model/channel.h"
 #include "model/codecs.h"

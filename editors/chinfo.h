@@ -1,7 +1,7 @@
 // The channel table window: all channels of the radio image in one grid, edited in place.
 #pragma once
 
-#include "app/reportdata.h"
+#include "app/core/reportdata.h"
 
 #include <QWidget>
 

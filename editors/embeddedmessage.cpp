@@ -1,8 +1,8 @@
 // The embedded message dialog and its key filter.
 #include "embeddedmessage.h"
 
-#include "app/buttonrow.h"
-#include "app/formtexts.h"
+#include "app/widgets/buttonrow.h"
+#include "app/widgets/formtexts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

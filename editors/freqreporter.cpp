@@ -1,9 +1,9 @@
 // Frequency range warnings as message boxes.
 #include "freqreporter.h"
 
-#include "app/globals.h"
-#include "app/language.h"
-#include "app/prompter.h"
+#include "app/core/globals.h"
+#include "app/core/language.h"
+#include "app/core/prompter.h"
 
 void TMessageFrequencyReporter::Report(FreqMessage message) {
     LangMessageBox(LanguageTexts.Caution,

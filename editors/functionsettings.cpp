@@ -1,11 +1,11 @@
 // The function settings window and the encoding of every settings byte.
 #include "functionsettings.h"
 
-#include "childwindow.h"
+#include "app/widgets/childwindow.h"
 
-#include "app/buttonrow.h"
-#include "app/formtexts.h"
-#include "app/globals.h"
+#include "app/core/globals.h"
+#include "app/widgets/buttonrow.h"
+#include "app/widgets/formtexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

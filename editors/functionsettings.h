@@ -1,8 +1,8 @@
 // The function settings window: the radio-wide settings bytes 304..323 of the image.
 #pragma once
 
-#include "app/imageedit.h"
-#include "app/reportdata.h"
+#include "app/core/imageedit.h"
+#include "app/core/reportdata.h"
 
 #include <QWidget>
 

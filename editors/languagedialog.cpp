@@ -1,11 +1,11 @@
 // The language setup dialog and the language change that follows it.
 #include "languagedialog.h"
 
-#include "app/buttonrow.h"
-#include "app/formtexts.h"
-#include "app/globals.h"
-#include "app/language.h"
-#include "app/services.h"
+#include "app/core/globals.h"
+#include "app/core/language.h"
+#include "app/core/services.h"
+#include "app/widgets/buttonrow.h"
+#include "app/widgets/formtexts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

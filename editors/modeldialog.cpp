@@ -1,12 +1,12 @@
 // The model information dialog and the model change that follows it.
 #include "modeldialog.h"
 
-#include "app/buttonrow.h"
-#include "app/datafile.h"
-#include "app/formtexts.h"
-#include "app/globals.h"
-#include "app/language.h"
-#include "app/prompter.h"
+#include "app/core/datafile.h"
+#include "app/core/globals.h"
+#include "app/core/language.h"
+#include "app/core/prompter.h"
+#include "app/widgets/buttonrow.h"
+#include "app/widgets/formtexts.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,12 +1,12 @@
 // The radio information window and the report heading it supplies.
 #include "radioinfo.h"
 
-#include "childwindow.h"
+#include "app/widgets/childwindow.h"
 
-#include "app/buttonrow.h"
-#include "app/formtexts.h"
-#include "app/globals.h"
-#include "app/imageedit.h"
+#include "app/core/globals.h"
+#include "app/core/imageedit.h"
+#include "app/widgets/buttonrow.h"
+#include "app/widgets/formtexts.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 // The radio information window: model, band, serial number and write time of the image.
 #pragma once
 
-#include "app/reportdata.h"
+#include "app/core/reportdata.h"
 
 #include <QWidget>
 

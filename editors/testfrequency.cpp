@@ -1,13 +1,13 @@
 // The test frequency dialog, its cell check and closing message.
 #include "testfrequency.h"
 
-#include "childwindow.h"
+#include "app/widgets/childwindow.h"
 
-#include "app/buttonrow.h"
-#include "app/formtexts.h"
-#include "app/globals.h"
-#include "app/language.h"
-#include "app/prompter.h"
+#include "app/core/globals.h"
+#include "app/core/language.h"
+#include "app/core/prompter.h"
+#include "app/widgets/buttonrow.h"
+#include "app/widgets/formtexts.h"
 
 #include "model/codecs.h"
 

@@ -1,7 +1,7 @@
 // The tone picker.
 #include "toneoption.h"
 
-#include "app/formtexts.h"
+#include "app/widgets/formtexts.h"
 
 #include "model/tones.h"
 

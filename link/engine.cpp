@@ -1,7 +1,7 @@
 // The read and write transfers: receiving, handshake, identification, blocks, time limits.
 #include "engine.h"
 
-#include "app/prompter.h"
+#include "app/core/prompter.h"
 
 #include "model/catalogue.h"
 #include "model/image.h"

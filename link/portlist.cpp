@@ -1,9 +1,9 @@
 // Serial port discovery and naming.
 #include "portlist.h"
 
-#include "app/globals.h"
-#include "app/inifile.h"
-#include "app/language.h"
+#include "app/core/globals.h"
+#include "app/core/inifile.h"
+#include "app/core/language.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 #include "portlist.h"
 #include "serialport.h"
 
-#include "app/globals.h"
-#include "app/language.h"
-#include "app/prompter.h"
+#include "app/core/globals.h"
+#include "app/core/language.h"
+#include "app/core/prompter.h"
 
 #include "model/image.h"
 

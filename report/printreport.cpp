@@ -1,8 +1,8 @@
 // Print and Print Preview: the report rows refilled, then the print dialog or the preview window.
 #include "printreport.h"
 
-#include "app/globals.h"
-#include "app/prompter.h"
+#include "app/core/globals.h"
+#include "app/core/prompter.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The banded page layout of the printed report, drawn onto a printer, a preview or a PDF writer.
 #pragma once
 
-#include "app/reportdata.h"
+#include "app/core/reportdata.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 // The report rows: each window adds its own, from the image and the current language.
 #include "reportrows.h"
 
-#include "app/globals.h"
+#include "app/core/globals.h"
 #include "editors/chinfo.h"
 #include "editors/functionsettings.h"
 #include "editors/radioinfo.h"

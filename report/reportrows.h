@@ -1,7 +1,7 @@
 // Filling the report's two tables from the radio information, function settings and channel windows.
 #pragma once
 
-#include "app/reportdata.h"
+#include "app/core/reportdata.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 // read and write transfers without a radio.
 #include "radio.h"
 
-#include "app/datafile.h"
+#include "app/core/datafile.h"
 
 #include "model/catalogue.h"
 #include "model/image.h"

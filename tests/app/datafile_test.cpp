@@ -2,9 +2,9 @@
 #include "appfixture.h"
 #include "scriptedprompter.h"
 
-#include "app/datafile.h"
-#include "app/globals.h"
-#include "app/services.h"
+#include "app/core/datafile.h"
+#include "app/core/globals.h"
+#include "app/core/services.h"
 
 #include "model/image.h"
 

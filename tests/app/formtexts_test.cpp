@@ -2,8 +2,8 @@
 #include "appfixture.h"
 #include "guitest.h"
 
-#include "app/formtexts.h"
-#include "app/globals.h"
+#include "app/core/globals.h"
+#include "app/widgets/formtexts.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The edit path: refused edits change nothing, accepted ones are reported once with their bytes.
 #include "appfixture.h"
 
-#include "app/globals.h"
-#include "app/imageedit.h"
-#include "app/services.h"
+#include "app/core/globals.h"
+#include "app/core/imageedit.h"
+#include "app/core/services.h"
 
 #include "model/channel.h"
 

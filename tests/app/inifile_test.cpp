@@ -1,5 +1,5 @@
 // INI file reading and writing: names without case, edits in place, encodings, hostile bytes.
-#include "app/inifile.h"
+#include "app/core/inifile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "appfixture.h"
 #include "scriptedprompter.h"
 
-#include "app/globals.h"
-#include "app/inifile.h"
-#include "app/language.h"
-#include "app/settings.h"
+#include "app/core/globals.h"
+#include "app/core/inifile.h"
+#include "app/core/language.h"
+#include "app/core/settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The file dialogs' filters and the ending a typed file name gets.
-#include "app/widgetprompter.h"
+#include "app/widgets/widgetprompter.h"
 
 #include <gtest/gtest.h>
 

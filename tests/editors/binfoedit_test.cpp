@@ -4,7 +4,7 @@
 #include "scriptedprompter.h"
 #include "windowtest.h"
 
-#include "app/globals.h"
+#include "app/core/globals.h"
 #include "editors/binfoedit.h"
 
 #include "model/channel.h"

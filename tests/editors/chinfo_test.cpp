@@ -5,7 +5,7 @@
 #include "scriptedprompter.h"
 #include "windowtest.h"
 
-#include "app/globals.h"
+#include "app/core/globals.h"
 #include "editors/channeltable.h"
 #include "editors/chinfo.h"
 

@@ -3,7 +3,7 @@
 #include "editortest.h"
 #include "guitest.h"
 
-#include "app/imageedit.h"
+#include "app/core/imageedit.h"
 #include "editors/functionsettings.h"
 
 #include <QCheckBox>

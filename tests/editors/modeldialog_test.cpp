@@ -4,7 +4,7 @@
 #include "recordingservices.h"
 #include "scriptedprompter.h"
 
-#include "app/datafile.h"
+#include "app/core/datafile.h"
 #include "editors/modeldialog.h"
 
 #include <QComboBox>

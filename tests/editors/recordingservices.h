@@ -1,7 +1,7 @@
 // Main-window services for tests: records every call in order while installed.
 #pragma once
 
-#include "app/services.h"
+#include "app/core/services.h"
 
 #include <functional>
 

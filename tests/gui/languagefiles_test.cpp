@@ -2,10 +2,10 @@
 #include "appfixture.h"
 
 #include "app/about.h"
-#include "app/formtexts.h"
-#include "app/globals.h"
-#include "app/inifile.h"
+#include "app/core/globals.h"
+#include "app/core/inifile.h"
 #include "app/mainwindow.h"
+#include "app/widgets/formtexts.h"
 #include "editors/binfoedit.h"
 #include "editors/chinfo.h"
 #include "editors/embeddedmessage.h"
@@ -16,8 +16,8 @@
 #include "editors/radioinfo.h"
 #include "editors/testfrequency.h"
 #include "editors/toneoption.h"
-#include "link/radiodialogs.h"
-#include "link/setport.h"
+#include "link/windows/radiodialogs.h"
+#include "link/windows/setport.h"
 
 #include <functional>
 #include <memory>

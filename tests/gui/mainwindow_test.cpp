@@ -5,9 +5,9 @@
 #include "scriptedprompter.h"
 #include "windowtest.h"
 
-#include "app/datafile.h"
-#include "app/globals.h"
-#include "app/inifile.h"
+#include "app/core/datafile.h"
+#include "app/core/globals.h"
+#include "app/core/inifile.h"
 #include "app/mainwindow.h"
 #include "editors/binfoedit.h"
 #include "editors/channeltable.h"

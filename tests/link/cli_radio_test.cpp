@@ -2,8 +2,8 @@
 #include "appfixture.h"
 #include "simradio.h"
 
-#include "app/datafile.h"
-#include "app/globals.h"
+#include "app/core/datafile.h"
+#include "app/core/globals.h"
 
 #include <QElapsedTimer>
 #include <QFile>

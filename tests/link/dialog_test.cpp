@@ -4,13 +4,13 @@
 #include "scriptedprompter.h"
 #include "simradio.h"
 
-#include "app/datafile.h"
-#include "app/globals.h"
-#include "app/services.h"
+#include "app/core/datafile.h"
+#include "app/core/globals.h"
+#include "app/core/services.h"
 
-#include "link/linkcommands.h"
-#include "link/radiodialogs.h"
-#include "link/setport.h"
+#include "link/windows/linkcommands.h"
+#include "link/windows/radiodialogs.h"
+#include "link/windows/setport.h"
 
 #include <QApplication>
 #include <QComboBox>

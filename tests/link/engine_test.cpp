@@ -2,7 +2,7 @@
 // limits, faults, and what reaches the image.
 #include "virtuallink.h"
 
-#include "app/prompter.h"
+#include "app/core/prompter.h"
 
 #include "model/catalogue.h"
 #include "model/image.h"

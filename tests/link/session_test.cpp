@@ -3,7 +3,7 @@
 #include "scriptedprompter.h"
 #include "simradio.h"
 
-#include "app/globals.h"
+#include "app/core/globals.h"
 
 #include "link/portlist.h"
 #include "link/session.h"

@@ -5,7 +5,7 @@
 #include "model/image.h"
 #include "model/state.h"
 
-#include "app/prompter.h"
+#include "app/core/prompter.h"
 
 TVirtualLink::TVirtualLink(TTransfer& transfer, TRadioState& state, const TMacList& models,
                            const TFrqList& bands)

@@ -3,7 +3,7 @@
 
 #include "appfixture.h"
 
-#include "app/globals.h"
+#include "app/core/globals.h"
 #include "report/reportlayout.h"
 
 #include <ostream>

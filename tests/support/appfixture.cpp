@@ -1,7 +1,7 @@
 // The application fixture of the tests.
 #include "appfixture.h"
 
-#include "app/globals.h"
+#include "app/core/globals.h"
 
 #include <QFile>
 #include <QStandardPaths>

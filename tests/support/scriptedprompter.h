@@ -1,7 +1,7 @@
 // A prompter for tests: answers from a script and records every message it was asked to show.
 #pragma once
 
-#include "app/prompter.h"
+#include "app/core/prompter.h"
 
 #include <QList>
 #include <QString>

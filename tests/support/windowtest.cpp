@@ -1,7 +1,7 @@
 // Helpers for tests of the editing windows.
 #include "windowtest.h"
 
-#include "app/globals.h"
+#include "app/core/globals.h"
 
 #include "model/catalogue.h"
 #include "model/channel.h"

@@ -2,7 +2,7 @@
 // the notifications the windows send to the main window.
 #pragma once
 
-#include "app/services.h"
+#include "app/core/services.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,13 +1,13 @@
 // The read and write windows.
 #include "radiodialogs.h"
 
-#include "portlist.h"
+#include "link/portlist.h"
 
-#include "app/buttonrow.h"
-#include "app/formtexts.h"
-#include "app/globals.h"
-#include "app/language.h"
-#include "app/prompter.h"
+#include "app/core/globals.h"
+#include "app/core/language.h"
+#include "app/core/prompter.h"
+#include "app/widgets/buttonrow.h"
+#include "app/widgets/formtexts.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>

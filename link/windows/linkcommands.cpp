@@ -4,8 +4,8 @@
 #include "radiodialogs.h"
 #include "setport.h"
 
-#include "app/datafile.h"
-#include "app/services.h"
+#include "app/core/datafile.h"
+#include "app/core/services.h"
 
 void RunReadRadio(QWidget* parent) {
     bool done = false;

@@ -1,9 +1,9 @@
 // ApplyFormTexts over Qt's widget kinds.
 #include "formtexts.h"
 
-#include "globals.h"
-#include "inifile.h"
-#include "language.h"
+#include "app/core/globals.h"
+#include "app/core/inifile.h"
+#include "app/core/language.h"
 
 #include <QAbstractItemModel>
 #include <QAction>

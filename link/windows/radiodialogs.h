@@ -1,8 +1,8 @@
 // The read and write windows: a progress bar, Ok and Cancel over a transfer session.
 #pragma once
 
-#include "engine.h"
-#include "session.h"
+#include "link/engine.h"
+#include "link/session.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
 // The port dialog: the ports found are enabled, the stored one is selected, Ok stores the choice.
 #include "setport.h"
 
-#include "app/buttonrow.h"
-#include "app/formtexts.h"
-#include "app/globals.h"
+#include "app/core/globals.h"
+#include "app/widgets/buttonrow.h"
+#include "app/widgets/formtexts.h"
 
 #include <QComboBox>
 #include <QFileInfo>

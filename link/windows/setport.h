@@ -1,7 +1,7 @@
 // The "Communication Port" dialog: twenty port buttons, each with the device behind it.
 #pragma once
 
-#include "portlist.h"
+#include "link/portlist.h"
 
 #include <functional>
 

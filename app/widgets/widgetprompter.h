@@ -1,7 +1,7 @@
 // The desktop program's prompter: message boxes and file dialogs.
 #pragma once
 
-#include "prompter.h"
+#include "app/core/prompter.h"
 
 class QWidget;
 
