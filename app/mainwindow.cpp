@@ -3,10 +3,12 @@
 
 #include "about.h"
 #include "app/core/datafile.h"
+#include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/language.h"
 #include "app/core/prompter.h"
 #include "app/core/settings.h"
+#include "app/widgets/childwindow.h"
 #include "app/widgets/formtexts.h"
 #include "ports.h"
 
@@ -47,6 +49,7 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -79,7 +82,12 @@ const TCommandEntry CommandTable[] = {
     {12, [](TfMainFrm& f) { f.ShowChildWindow<TfPassWord>(); }},
     {18, [](TfMainFrm& f) { RunTestFrequency(&f); }},
     {19, [](TfMainFrm& f) { RunEmbeddedMessage(&f); }},
-    {20, [](TfMainFrm& f) { RunReadRadio(&f); }},
+    {20,
+     [](TfMainFrm& f) {
+         if (RunReadRadio(&f)) {
+             f.ShowHint(LangText("ReadUndoHint"));
+         }
+     }},
     {21, [](TfMainFrm& f) { RunWriteRadio(&f); }},
     {22, [](TfMainFrm&) {}}, // Test Online: no action
     {24, [](TfMainFrm& f) { RunSetPort(&f); }},
@@ -182,10 +190,23 @@ TfMainFrm::TfMainFrm(QWidget* parent) : QMainWindow(parent) {
     Timer->setInterval(1000);
     connect(Timer, &QTimer::timeout, this, &TfMainFrm::TimerTimer);
     Timer->start();
+    HintTimer = new QTimer(this);
+    HintTimer->setSingleShot(true);
+    HintTimer->setInterval(20000);
+    connect(HintTimer, &QTimer::timeout, this, [this] {
+        Panels[6]->clear();
+        Panels[6]->setToolTip(QString());
+    });
 
     const QFontMetrics fm(font());
     resize(std::max(893, fm.horizontalAdvance(u'0') * 110), std::max(612, fm.height() * 40));
     SetMainServices(this);
+
+    // The status bar and the title follow the data: model, band, file name, unsaved changes.
+    TDocument& document = Document();
+    connect(&document, &TDocument::Replaced, this, &TfMainFrm::UpdateStatus);
+    connect(&document, &TDocument::DataFileNameChanged, this, &TfMainFrm::UpdateStatus);
+    connect(&document, &TDocument::ModifiedChanged, this, &TfMainFrm::UpdateStatus);
 }
 
 TfMainFrm::~TfMainFrm() {
@@ -229,6 +250,13 @@ void TfMainFrm::CreateActions() {
     nFile->addAction(nExit);
 
     QMenu* nEdit = menu("nEdit", "&Edit");
+    nUndo = UndoAction("nUndo", "&Undo", true);
+    nUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    nEdit->addAction(nUndo);
+    nRedo = UndoAction("nRedo", "&Redo", false);
+    nRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    nEdit->addAction(nRedo);
+    separator(nEdit);
     nEdit->addAction(Command("CI0", "C&hannel Information", 5));
     nEdit->addAction(Command("E1", "&Channel Edit", 10));
     QAction* e2 = Command("E2", "&Batch Channel Edit", 36);
@@ -293,6 +321,43 @@ void TfMainFrm::CreateActions() {
     nHelp->addAction(Command("nAbout", "About...", 35));
 }
 
+QAction* TfMainFrm::UndoAction(const char* name, const char* text, bool undo) {
+    auto* action = new QAction(QString::fromUtf8(text), this);
+    action->setObjectName(QLatin1String(name));
+    action->setEnabled(false);
+    QUndoStack& history = Document().History();
+    connect(action, &QAction::triggered, this, [this, undo] {
+        // An entry being typed is a change too: it is stored first, and is what Undo takes back.
+        if (!StorePendingEntries()) {
+            return;
+        }
+        undo ? Document().History().undo() : Document().History().redo();
+    });
+    connect(&history, undo ? &QUndoStack::canUndoChanged : &QUndoStack::canRedoChanged, action,
+            &QAction::setEnabled);
+    // The tip names the step: "Undo Channel 3".
+    auto tip = [action](const QString& step) {
+        QString caption = action->text();
+        caption.remove(u'&');
+        action->setToolTip(step.isEmpty() ? caption : caption + QStringLiteral(": ") + step);
+    };
+    connect(&history, undo ? &QUndoStack::undoTextChanged : &QUndoStack::redoTextChanged, action, tip);
+    connect(action, &QAction::changed, action, [action, undo, tip] {
+        const QUndoStack& h = Document().History();
+        const QString step = undo ? h.undoText() : h.redoText();
+        if (!action->toolTip().endsWith(step)) {
+            tip(step);
+        }
+    });
+    return action;
+}
+
+void TfMainFrm::ShowHint(const QString& text) {
+    Panels[6]->setText(text);
+    Panels[6]->setToolTip(text);
+    HintTimer->start();
+}
+
 void TfMainFrm::CreateToolBar() {
     tbar = new QToolBar(this);
     tbar->setObjectName(QStringLiteral("tbar"));
@@ -314,6 +379,13 @@ void TfMainFrm::CreateToolBar() {
     button("tbNew", "New", 1, "document-new", "new");
     button("tbOpen", "Open", 2, "document-open", "open");
     button("tbSave", "Save", 3, "document-save", "save");
+    tbar->addSeparator();
+    for (auto [name, hint, undo, theme] : {std::tuple("tbUndo", "Undo", true, "edit-undo"),
+                                           std::tuple("tbRedo", "Redo", false, "edit-redo")}) {
+        QAction* action = UndoAction(name, hint, undo);
+        action->setIcon(ThemeIcon(theme, undo ? "undo" : "redo"));
+        tbar->addAction(action);
+    }
     tbar->addSeparator();
     button("ToolButton3", "Channel Edit", 10, nullptr, "edit")->setVisible(false);
     tbar->addSeparator()->setVisible(false);
@@ -444,16 +516,25 @@ void TfMainFrm::FormShow() {
     cxNavTree->resizeColumnToContents(0);
     const int treeWidth = std::max(185, cxNavTree->columnWidth(0) + 2 * cxNavTree->frameWidth() + 8);
     Splitter1->setSizes({treeWidth, std::max(width() - treeWidth, treeWidth)});
-    setWindowTitle(ALL.ProductTitle);
     UpdateStatus();
     ShowChannelTable();
-    ALL.Modified = false;
     cxNavTree->setCurrentItem(cxNavTree->topLevelItem(0));
 }
 
+bool TfMainFrm::StorePendingEntries() {
+    for (const auto& [type, window] : Children) {
+        if (auto* pending = dynamic_cast<TPendingEntry*>(window.data());
+            pending && !pending->StorePendingEntry()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void TfMainFrm::RunCommand(int tag) {
-    if (auto* table = ChildWindow<TfChInfo>()) {
-        table->EndEditing();
+    // What is being typed belongs to the data the command works on; a refused entry stops it.
+    if (!StorePendingEntries()) {
+        return;
     }
     for (const TCommandEntry& entry : CommandTable) {
         if (entry.Tag == tag) {
@@ -472,39 +553,16 @@ void TfMainFrm::UpdateStatus() {
     Panels[5]->setText(ALL.BandText);
     stModel->setText(ALL.ModelName);
     stFreq->setText(ALL.BandText);
-    setWindowTitle(DataFileName.isEmpty() ? ALL.ProductTitle
-                                          : ALL.ProductTitle + QStringLiteral(" [") +
-                                                QDir::toNativeSeparators(DataFileName) + u']');
+    const QString file = Document().DataFileName();
+    setWindowTitle((file.isEmpty()
+                        ? ALL.ProductTitle
+                        : ALL.ProductTitle + QStringLiteral(" [") + QDir::toNativeSeparators(file) + u']') +
+                   QStringLiteral("[*]"));
+    setWindowModified(Document().Modified());
 }
 
 void TfMainFrm::TimerTimer() {
     Panels[2]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-}
-
-void TfMainFrm::RefreshViews(int kind) {
-    switch (kind) {
-    case 0:
-        if (auto* table = ChildWindow<TfChInfo>()) {
-            table->FillChannel(ALL.CurrentChannel);
-        }
-        break;
-    case 1: {
-        const QPointer<TfBInfoEdit> edit = ChildWindow<TfBInfoEdit>();
-        CloseChildWindows();
-        if (edit) {
-            edit->LoadChannel();
-        }
-        ShowChannelTable();
-        break;
-    }
-    case 2:
-        if (auto* edit = ChildWindow<TfBInfoEdit>()) {
-            edit->LoadChannel();
-        }
-        break;
-    default:
-        break;
-    }
 }
 
 void TfMainFrm::SelectChannelNode(int kind) {
@@ -731,19 +789,15 @@ void TfMainFrm::closeEvent(QCloseEvent* event) {
 }
 
 bool TfMainFrm::FormCloseQuery() {
-    // An entry still open in the table counts before the questions.
-    if (auto* table = ChildWindow<TfChInfo>()) {
-        table->EndEditing();
+    // An entry still being typed counts before the questions.
+    if (!StorePendingEntries()) {
+        return false;
     }
     if (LangMessageBox(LanguageTexts.Confirmation, LanguageTexts.ExitProgram, Msg::YesNo) != Msg::Yes) {
         return false;
     }
-    if (ALL.Modified &&
-        LangMessageBox(LanguageTexts.Confirmation, LanguageTexts.SaveProgram, Msg::YesNo) == Msg::Yes) {
-        // Data the user wanted saved are not thrown away when the save does not happen.
-        return FileSave(false);
-    }
-    return true;
+    // Data the user wanted saved are not thrown away when the save does not happen.
+    return SaveBeforeDiscarding();
 }
 
 void TfMainFrm::FormClose() {

@@ -41,7 +41,6 @@ public:
     void RunCommand(int tag);
 
     void UpdateStatus() override;
-    void RefreshViews(int kind) override;
     void SelectChannelNode(int kind) override;
     void CloseChildWindows() override;
     void ShowChannelTable() override;
@@ -87,6 +86,12 @@ public:
     void CloseAllWindows();
     void Help();
 
+    // A line in the status bar's last panel for a while ("Undo brings the data back").
+    void ShowHint(const QString& text);
+    // Stores the entry being typed in every child window that has one. False when one of them is
+    // refused: the command that asked does not go on.
+    bool StorePendingEntries();
+
     QMdiArea* ChildArea() const { return MdiArea; }
     // How help is opened; replaceable so that tests see the file without starting a viewer.
     std::function<bool(const QUrl&)> OpenUrl;
@@ -103,6 +108,7 @@ private:
     void CreateTree();
     void CreateStatusBar();
     QAction* Command(const char* name, const char* text, int tag, const QKeySequence& shortcut = {});
+    QAction* UndoAction(const char* name, const char* text, bool undo);
 
     void FormShow();
     bool FormCloseQuery();
@@ -137,6 +143,9 @@ private:
     QAction* nCool = nullptr;
     QAction* nBar = nullptr;
     QTimer* Timer = nullptr;
+    QTimer* HintTimer = nullptr;
+    QAction* nUndo = nullptr;
+    QAction* nRedo = nullptr;
 
     std::map<std::type_index, QPointer<QWidget>> Children;
     bool Shown = false;

@@ -2,6 +2,8 @@
 #include "cli.h"
 
 #include "app/core/datafile.h"
+#include "app/core/document.h"
+#include "app/core/globals.h"
 
 #include <cstdio>
 
@@ -56,7 +58,7 @@ bool ParseCommand(QCommandLineParser& parser, const QStringList& args, int minPo
 }
 
 bool OpenDataFile(const QString& path) {
-    const TFileResult result = LoadDataFile(path);
+    const TFileResult result = OpenDocument(Document(), path);
     if (!result) {
         if (result.Status == TFileResult::ModelError) {
             PrintError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), result.Message));
@@ -65,6 +67,5 @@ bool OpenDataFile(const QString& path) {
         }
         return false;
     }
-    DataFileName = path;
     return true;
 }

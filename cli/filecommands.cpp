@@ -6,6 +6,7 @@
 
 #include "model/channel.h"
 #include "model/codecs.h"
+#include "model/image.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -175,8 +176,8 @@ int RunNew(const QStringList& args) {
         }
         SelectModel(ALL, ModelCatalogue, BandList, BandList.CodeOf(text), true);
     }
-    FileNew();
-    const TFileResult result = SaveDataFile(parser.value(out));
+    ResetImage(ALL, BandList, QDateTime::currentDateTime());
+    const TFileResult result = SaveDataFile(ALL, parser.value(out));
     if (!result) {
         PrintError(result.Message);
         return Exit::File;

@@ -178,7 +178,7 @@ int RunRead(const QStringList& args) {
     if (status != Exit::Ok || !transfer.ReadDone) {
         return status == Exit::Ok ? Exit::Radio : status;
     }
-    const TFileResult saved = SaveDataFile(output);
+    const TFileResult saved = SaveDataFile(ALL, output);
     if (!saved) {
         PrintError(saved.Message);
         return Exit::File;

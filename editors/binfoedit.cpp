@@ -6,6 +6,7 @@
 #include "keyfilter.h"
 #include "toneoption.h"
 
+#include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/imageedit.h"
 #include "app/core/language.h"
@@ -175,13 +176,13 @@ TfBInfoEdit::TfBInfoEdit(QWidget* parent) : QWidget(parent) {
     layout->addLayout(bottom);
 
     RxWatch = new TEntryWatch(
-        eRx, [this] { eReceivePropertiesEditValueChanged(); }, false);
+        eRx, [this] { return eReceivePropertiesEditValueChanged(); }, false);
     TxWatch = new TEntryWatch(
-        eTX, [this] { eSendPropertiesEditValueChanged(); }, false);
+        eTX, [this] { return eSendPropertiesEditValueChanged(); }, false);
     QTWatch = new TEntryWatch(
-        cbQT, [this] { ToneBoxExit(cbQT); }, true);
+        cbQT, [this] { return ToneBoxExit(cbQT); }, true);
     DQTWatch = new TEntryWatch(
-        cbDQT, [this] { ToneBoxExit(cbDQT); }, true);
+        cbDQT, [this] { return ToneBoxExit(cbDQT); }, true);
     for (QComboBox* box : {cbQT, cbDQT}) {
         connect(box, &QComboBox::activated, this, [this, box] { ToneBoxExit(box); });
     }
@@ -193,6 +194,14 @@ TfBInfoEdit::TfBInfoEdit(QWidget* parent) : QWidget(parent) {
     }
     connect(sexd, &QSpinBox::valueChanged, this, &TfBInfoEdit::sexdChange);
     connect(btnClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
+    // The channel changed elsewhere (the table, an undo, a read): show it as it is now.
+    connect(&Document(), &TDocument::Replaced, this, &TfBInfoEdit::LoadChannel);
+    connect(&Document(), &TDocument::ImageChanged, this, [this](int first, int last) {
+        const int record = ChannelOffset(std::clamp(ALL.CurrentChannel, 1, MaxChannels));
+        if (!Storing && first < record + ChannelRecordSize && last >= record) {
+            LoadChannel();
+        }
+    });
 
     // What the window does when it shows, done once here.
     ApplyWindowTexts(this, true);
@@ -259,13 +268,25 @@ void TfBInfoEdit::LoadChannel() {
     Loading = false;
 }
 
-void TfBInfoEdit::StoreChannel() {
+bool TfBInfoEdit::StorePendingEntry() {
+    // In the order of the boxes; the first refused entry stops the rest.
+    for (TEntryWatch* w : {RxWatch, TxWatch, QTWatch, DQTWatch}) {
+        if (!w->FinishPending()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TfBInfoEdit::StoreChannel() {
     if (Loading) {
-        return;
+        return true;
     }
     const int channel = std::clamp(ALL.CurrentChannel, 1, MaxChannels);
+    // The first entry of the list means no tone, whatever a language file calls it.
     auto toneText = [](const QComboBox* box) {
-        return box->currentText() == box->itemText(0) ? QString() : box->currentText();
+        return box->currentIndex() == 0 && box->currentText() == box->itemText(0) ? QString()
+                                                                                  : box->currentText();
     };
     auto offText = [](const QCheckBox* check) {
         return check->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
@@ -283,20 +304,21 @@ void TfBInfoEdit::StoreChannel() {
         {ChannelField::Bit0 + ChannelBit::ScramblerOff, offText(chSr)},
         {ChannelField::Bit0 + ChannelBit::WhisperOff, offText(chWp)},
     };
-    const bool stored = EditImage(
-        [&](TRadioImage& image) {
-            for (const auto& [kind, text] : fields) {
-                if (!StoreChannelField(image, channel, kind, text)) {
-                    return false;
-                }
+    Storing = true;
+    const bool stored = Document().Edit(ChannelStepText(channel), [&](TRadioImage& image) {
+        for (const auto& [kind, text] : fields) {
+            if (!StoreChannelField(image, channel, kind, text)) {
+                return false;
             }
-            return true;
-        },
-        true, 0);
+        }
+        return true;
+    });
+    Storing = false;
     if (!stored) {
         // A box holds a text that is no frequency or tone: the channel stays as it was.
         LangMessageBox(LanguageTexts.Caution, LanguageTexts.ErrRange, Msg::Information);
     }
+    return stored;
 }
 
 void TfBInfoEdit::EnableChannelControls(bool on) {
@@ -317,29 +339,28 @@ void TfBInfoEdit::ClearChannelControls() {
     }
 }
 
-void TfBInfoEdit::eReceivePropertiesEditValueChanged() {
+bool TfBInfoEdit::eReceivePropertiesEditValueChanged() {
     if (Loading) {
-        return;
+        return true;
     }
     if (eRx->text().trimmed().isEmpty()) {
         // An empty receive frequency empties the channel.
-        StoreChannel();
+        const bool stored = StoreChannel();
         Loading = true;
         ClearChannelControls();
         EnableChannelControls(false);
         ResetWatches();
         Loading = false;
-        return;
+        return stored;
     }
-    const auto parsed = ParseDecimal(eRx->text());
-    if (!parsed) {
-        LangMessageBox(LanguageTexts.Caution, LanguageTexts.ErrRange, Msg::Information);
-        return;
-    }
+    // A refused entry stays in the box as typed, and nothing is stored.
     TMessageFrequencyReporter reporter;
-    const double v = CheckFrequency(ALL, *parsed, &reporter);
+    const auto v = CheckFrequencyText(ALL, eRx->text(), &reporter);
+    if (!v) {
+        return false;
+    }
     Loading = true;
-    eRx->setText(FreqText(SnapToStep(ALL, v)));
+    eRx->setText(FreqText(SnapToStep(ALL, *v)));
     EnableChannelControls(true);
     if (eTX->text().isEmpty()) {
         // The transmit frequency follows the receive frequency, without a check of its own.
@@ -347,23 +368,21 @@ void TfBInfoEdit::eReceivePropertiesEditValueChanged() {
     }
     ResetWatches();
     Loading = false;
-    StoreChannel();
+    return StoreChannel();
 }
 
-void TfBInfoEdit::eSendPropertiesEditValueChanged() {
+bool TfBInfoEdit::eSendPropertiesEditValueChanged() {
     if (Loading) {
-        return;
+        return true;
     }
     if (!eTX->text().trimmed().isEmpty()) {
-        const auto parsed = ParseDecimal(eTX->text());
-        if (!parsed) {
-            LangMessageBox(LanguageTexts.Caution, LanguageTexts.ErrRange, Msg::Information);
-            return;
-        }
         TMessageFrequencyReporter reporter;
-        const double v = CheckFrequency(ALL, *parsed, &reporter);
+        const auto v = CheckFrequencyText(ALL, eTX->text(), &reporter);
+        if (!v) {
+            return false;
+        }
         Loading = true;
-        eTX->setText(FreqText(SnapToStep(ALL, v)));
+        eTX->setText(FreqText(SnapToStep(ALL, *v)));
         Loading = false;
         if (eTX->hasFocus()) {
             cbQT->setFocus(Qt::OtherFocusReason);
@@ -376,25 +395,25 @@ void TfBInfoEdit::eSendPropertiesEditValueChanged() {
         cbDQT->setEnabled(false);
     }
     ResetWatches();
-    StoreChannel();
+    return StoreChannel();
 }
 
-void TfBInfoEdit::ToneBoxExit(QComboBox* box) {
+bool TfBInfoEdit::ToneBoxExit(QComboBox* box) {
     if (Loading) {
-        return;
+        return true;
     }
     Loading = true;
     const QString text = box->currentText().trimmed();
     if (text.isEmpty()) {
         box->setCurrentIndex(0);
         box->setEditText(box->itemText(0));
-    } else if (box->findText(box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive) != 0) {
+    } else if (box->currentIndex() != 0 || text != box->itemText(0)) {
         // Another list entry or a typed text: made a valid tone.
         SetToneText(box, NormaliseToneText(text));
     }
     ResetWatches();
     Loading = false;
-    StoreChannel();
+    return StoreChannel();
 }
 
 void TfBInfoEdit::ToneBoxDblClick(QComboBox* box) {

@@ -1,6 +1,8 @@
 // The channel edit window: one channel of the radio image in boxes and check boxes.
 #pragma once
 
+#include "app/widgets/childwindow.h"
+
 #include <QSpinBox>
 #include <QWidget>
 
@@ -23,26 +25,29 @@ protected:
     void fixup(QString& input) const override;
 };
 
-class TfBInfoEdit : public QWidget {
+class TfBInfoEdit : public QWidget, public TPendingEntry {
     Q_OBJECT
 public:
     explicit TfBInfoEdit(QWidget* parent = nullptr);
 
     // Shows channel CurrentChannel.
     void LoadChannel();
-    // Writes every field of the boxes into channel CurrentChannel as one edit, marks the data
-    // modified and has the table redraw the channel.
-    void StoreChannel();
+    // Writes every field of the boxes into channel CurrentChannel as one step of the document.
+    // False when a box holds a text that cannot be stored.
+    bool StoreChannel();
+    bool StorePendingEntry() override;
     void EnableChannelControls(bool on);
     void ClearChannelControls();
 
     // True while the window sets its boxes itself: nothing is stored then.
     bool Loading = false;
+    // True while the window writes its own boxes into the image: it does not reload then.
+    bool Storing = false;
 
 private:
-    void eReceivePropertiesEditValueChanged();
-    void eSendPropertiesEditValueChanged();
-    void ToneBoxExit(QComboBox* box);
+    bool eReceivePropertiesEditValueChanged();
+    bool eSendPropertiesEditValueChanged();
+    bool ToneBoxExit(QComboBox* box);
     void ToneBoxDblClick(QComboBox* box);
     void sexdChange(int value);
     void SetToneText(QComboBox* box, const QString& text);

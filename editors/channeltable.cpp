@@ -3,6 +3,7 @@
 
 #include "keyfilter.h"
 
+#include "app/core/document.h"
 #include "app/core/globals.h"
 
 #include "model/channel.h"
@@ -75,7 +76,18 @@ bool Decode(int row, TChannelData& data) {
 
 } // namespace
 
-TChannelTableModel::TChannelTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+TChannelTableModel::TChannelTableModel(QObject* parent) : QAbstractTableModel(parent) {
+    // The rows follow the document, whoever changed it.
+    connect(&Document(), &TDocument::Replaced, this, &TChannelTableModel::AllChanged);
+    connect(&Document(), &TDocument::ImageChanged, this, [this](int first, int last) {
+        for (int channel = 1; channel <= MaxChannels; ++channel) {
+            const int record = ChannelOffset(channel);
+            if (first < record + ChannelRecordSize && last >= record) {
+                RowChanged(Row(channel));
+            }
+        }
+    });
+}
 
 void TChannelTableModel::SetTexts(const TChannelTexts& texts) {
     ShownTexts = texts;
@@ -214,8 +226,8 @@ bool TChannelTableModel::setData(const QModelIndex& index, const QVariant& value
     if (text == Text(index.row(), index.column())) {
         return false;
     }
-    if (OnSetText) {
-        OnSetText(index.row(), index.column(), text);
+    if (OnSetText && !OnSetText(index.row(), index.column(), text)) {
+        return false; // refused: nothing changed, and the entry comes back for correction
     }
     RowChanged(index.row());
     return true;
@@ -289,6 +301,12 @@ void TChannelDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) 
 void TChannelDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     const auto* model = qobject_cast<const TChannelTableModel*>(index.model());
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        if (!Refused.isNull()) {
+            // The entry just refused comes back as typed, for correction.
+            line->setText(Refused);
+            Refused.clear();
+            return;
+        }
         line->setText(index.data(Qt::EditRole).toString());
         line->selectAll();
         return;

@@ -72,8 +72,8 @@ public:
     void RowChanged(int row);
     void AllChanged();
 
-    // The user set a frequency cell's text (row, column, text).
-    std::function<void(int, int, const QString&)> OnSetText;
+    // The user set a frequency cell's text (row, column, text); false when the text is refused.
+    std::function<bool(int, int, const QString&)> OnSetText;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -102,6 +102,8 @@ public:
     QModelIndex EditedIndex() const { return Edited; }
     // Stores the open editor's value and closes it.
     void CommitAndClose();
+    // The next frequency editor opens with this text instead of the cell's: an entry refused.
+    void SetRefusedText(const QString& text) { Refused = text; }
 
     // The user changed a box's value for a cell.
     std::function<void(QComboBox*, const QModelIndex&)> OnBoxValue;
@@ -118,6 +120,7 @@ private:
     std::array<QComboBox*, ChCol::Count> Boxes{};
     mutable QPointer<QWidget> Editor;
     mutable QPersistentModelIndex Edited;
+    mutable QString Refused;
 };
 
 // The grid `gvData`. Keys: arrows move; typing starts editing a frequency (or tone) cell; F2 or

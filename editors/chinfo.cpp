@@ -6,6 +6,7 @@
 #include "keyfilter.h"
 #include "toneoption.h"
 
+#include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/imageedit.h"
 #include "app/core/services.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -132,7 +134,7 @@ TfChInfo::TfChInfo(QWidget* parent) : QWidget(parent) {
     Delegate->SetBoxes(boxes);
     Delegate->OnBoxValue = [this](QComboBox* box, const QModelIndex& index) { ComBoxSetData(box, index); };
     ChannelModel->OnSetText = [this](int row, int column, const QString& text) {
-        gvDataSetForeText(row, column, text);
+        return gvDataSetForeText(row, column, text);
     };
     connect(gvData->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { CellSelected(current); });
@@ -248,75 +250,85 @@ QSize TfChInfo::sizeHint() const {
     return {width, height};
 }
 
-void TfChInfo::EndEditing() {
+bool TfChInfo::EndEditing() {
+    EntryRefused = false;
     Delegate->CommitAndClose();
     for (QComboBox* box : {cbfsgl, cbDQT, cbQT, cbHave, cbkz}) {
         box->hide();
     }
+    return !EntryRefused;
 }
 
-void TfChInfo::gvDataSetForeText(int row, int column, const QString& text) {
-    // Any text the user sets in the table counts as a change.
-    ALL.Modified = true;
+bool TfChInfo::StorePendingEntry() {
+    return EndEditing();
+}
+
+bool TfChInfo::gvDataSetForeText(int row, int column, const QString& text) {
     if (!IsFrequencyColumn(column)) {
-        return;
+        return true;
     }
     const int channel = TChannelTableModel::Channel(row);
-    if (!text.trimmed().isEmpty()) {
-        TMessageFrequencyReporter reporter;
-        const auto parsed = ParseDecimal(text);
-        double v = ALL.BandHigh;
-        if (parsed) {
-            v = *parsed;
+    if (text.trimmed().isEmpty()) {
+        if (column == ChCol::RxFreq) {
+            ClearChannelRow(row);
         } else {
-            reporter.Report(FreqMessage::OutRange);
+            // The transmit tone goes with the transmit frequency.
+            EditChannelField(Document(), channel, ChannelField::TxFreq, QString());
         }
-        v = CheckFrequency(ALL, v, &reporter);
-        const QString snapped = FreqText(SnapToStep(ALL, v));
-        if (column == ChCol::TxFreq || ChannelModel->HoldsChannel(row)) {
-            EditChannelField(channel, ColumnFieldKind(column), snapped, true, 2);
-        } else {
-            CreateChannelRow(row, snapped);
-        }
-    } else if (column == ChCol::RxFreq) {
-        ClearChannelRow(row);
-    } else {
-        // The transmit tone goes with the transmit frequency.
-        EditChannelField(channel, ChannelField::TxFreq, QString(), true, 2);
+        return true;
     }
-    ChannelModel->RowChanged(row);
+    TMessageFrequencyReporter reporter;
+    const auto checked = CheckFrequencyText(ALL, text, &reporter);
+    if (!checked) {
+        // Nothing is stored; the cell opens again with the text as typed.
+        EntryRefused = true;
+        const QPersistentModelIndex cell = ChannelModel->index(row, column);
+        Delegate->SetRefusedText(text);
+        QTimer::singleShot(0, this, [this, cell] {
+            if (cell.isValid()) {
+                gvData->setCurrentIndex(cell);
+                gvData->QAbstractItemView::edit(cell);
+            }
+        });
+        return false;
+    }
+    const QString snapped = FreqText(SnapToStep(ALL, *checked));
+    if (column == ChCol::TxFreq || ChannelModel->HoldsChannel(row)) {
+        EditChannelField(Document(), channel, ColumnFieldKind(column), snapped);
+    } else {
+        CreateChannelRow(row, snapped);
+    }
+    return true;
 }
 
 void TfChInfo::CreateChannelRow(int row, const QString& rxText) {
     // A new channel: transmit on the receive frequency, no tones, high power, wide, and the four
     // switchable options off; written field by field in column order as one edit.
     const int channel = TChannelTableModel::Channel(row);
-    EditImage(
-        [&](TRadioImage& image) {
-            const std::pair<int, const char*> fields[] = {
-                {ChannelField::TxFreq, nullptr}, // transmit = receive
-                {ChannelField::RxTone, ""},
-                {ChannelField::TxTone, ""},
-                {ChannelField::Bit0 + ChannelBit::HighPower, "1"},
-                {ChannelField::Bit0 + ChannelBit::NarrowBand, "0"},
-                {ChannelField::Bit0 + ChannelBit::ScanAddOff, "1"},
-                {ChannelField::Bit0 + ChannelBit::CompanderOff, "1"},
-                {ChannelField::Bit0 + ChannelBit::ScramblerOff, "1"},
-                {ChannelField::Bit0 + ChannelBit::BusyLockOff, "1"},
-            };
-            bool ok = StoreChannelField(image, channel, ChannelField::RxFreq, rxText);
-            for (const auto& [kind, text] : fields) {
-                ok = ok && StoreChannelField(image, channel, kind, text ? QString::fromLatin1(text) : rxText);
-            }
-            return ok;
-        },
-        true, 2);
+    Document().Edit(ChannelStepText(channel), [&](TRadioImage& image) {
+        const std::pair<int, const char*> fields[] = {
+            {ChannelField::TxFreq, nullptr}, // transmit = receive
+            {ChannelField::RxTone, ""},
+            {ChannelField::TxTone, ""},
+            {ChannelField::Bit0 + ChannelBit::HighPower, "1"},
+            {ChannelField::Bit0 + ChannelBit::NarrowBand, "0"},
+            {ChannelField::Bit0 + ChannelBit::ScanAddOff, "1"},
+            {ChannelField::Bit0 + ChannelBit::CompanderOff, "1"},
+            {ChannelField::Bit0 + ChannelBit::ScramblerOff, "1"},
+            {ChannelField::Bit0 + ChannelBit::BusyLockOff, "1"},
+        };
+        bool ok = StoreChannelField(image, channel, ChannelField::RxFreq, rxText);
+        for (const auto& [kind, text] : fields) {
+            ok = ok && StoreChannelField(image, channel, kind, text ? QString::fromLatin1(text) : rxText);
+        }
+        return ok;
+    });
     ChannelModel->RowChanged(row);
 }
 
 void TfChInfo::ClearChannelRow(int row) {
     // An empty receive frequency clears the whole record.
-    EditChannelField(TChannelTableModel::Channel(row), ChannelField::RxFreq, QString(), true, 2);
+    EditChannelField(Document(), TChannelTableModel::Channel(row), ChannelField::RxFreq, QString());
     ChannelModel->RowChanged(row);
 }
 
@@ -328,22 +340,21 @@ void TfChInfo::ComBoxSetData(QComboBox* box, const QModelIndex& index) {
     const int column = index.column();
     const int channel = TChannelTableModel::Channel(row);
     if (IsToneColumn(column)) {
-        QString text = box->currentText();
+        const QString text = box->currentText().trimmed();
         if (text == ChannelModel->Text(row, column)) {
             return; // the box was left as it was loaded
         }
-        if (text.isEmpty() || text == NoToneText()) {
-            text = NoToneText();
-        } else {
-            text = NormaliseToneText(text);
-        }
-        EditChannelField(channel, ColumnFieldKind(column), text == NoToneText() ? QString() : text, true, 2);
+        // The first entry of the list means no tone, whatever a language file calls it.
+        const bool none =
+            text.isEmpty() || text == NoToneText() || (box->currentIndex() == 0 && text == box->itemText(0));
+        EditChannelField(Document(), channel, ColumnFieldKind(column),
+                         none ? QString() : NormaliseToneText(text));
     } else {
         const int value = box->currentIndex();
         if (value == ChannelModel->Value(row, column)) {
             return;
         }
-        EditChannelField(channel, ColumnFieldKind(column), QString::number(value), true, 2);
+        EditChannelField(Document(), channel, ColumnFieldKind(column), QString::number(value));
     }
     ChannelModel->RowChanged(row);
 }
@@ -359,8 +370,8 @@ void TfChInfo::ComBoxDblClick(QComboBox* box) {
     if (picker.SelectedTone.isEmpty() || !cell.isValid()) {
         return;
     }
-    EditChannelField(TChannelTableModel::Channel(cell.row()), ColumnFieldKind(cell.column()),
-                     picker.SelectedTone, true, 2);
+    EditChannelField(Document(), TChannelTableModel::Channel(cell.row()), ColumnFieldKind(cell.column()),
+                     picker.SelectedTone);
     ChannelModel->RowChanged(cell.row());
     if (Delegate->OpenEditor() == box) {
         box->setEditText(picker.SelectedTone);

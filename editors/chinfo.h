@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/core/reportdata.h"
+#include "app/widgets/childwindow.h"
 
 #include <QWidget>
 
@@ -12,7 +13,7 @@ class TChannelDelegate;
 class TChannelGrid;
 class TChannelTableModel;
 
-class TfChInfo : public QWidget {
+class TfChInfo : public QWidget, public TPendingEntry {
     Q_OBJECT
 public:
     explicit TfChInfo(QWidget* parent = nullptr);
@@ -25,8 +26,9 @@ public:
     void FillAllRows();
     void FillChannel(int channel);
     // Ends in-cell editing before a command of the main window: an open entry is stored and the
-    // selector boxes are hidden.
-    void EndEditing();
+    // selector boxes are hidden. False when the entry was refused: it opens again for correction.
+    bool EndEditing();
+    bool StorePendingEntry() override;
     // Appends the channel section of the printed report: a title record, then six records for
     // every channel in use. Works on a window that has never been shown.
     void AddReportRows(TItemTable& table) const;
@@ -43,7 +45,7 @@ public:
     QSize sizeHint() const override;
 
 private:
-    void gvDataSetForeText(int row, int column, const QString& text);
+    bool gvDataSetForeText(int row, int column, const QString& text);
     void CreateChannelRow(int row, const QString& rxText);
     void ClearChannelRow(int row);
     void ComBoxSetData(QComboBox* box, const QModelIndex& index);
@@ -63,4 +65,5 @@ private:
     QListWidget* BColText;
     QLabel* lNone;
     QList<int> DesignedWidths;
+    bool EntryRefused = false;
 };

@@ -1,12 +1,23 @@
-// Frequency range warnings as message boxes.
+// Frequency messages as message boxes.
 #include "freqreporter.h"
 
 #include "app/core/globals.h"
 #include "app/core/language.h"
 #include "app/core/prompter.h"
 
-void TMessageFrequencyReporter::Report(FreqMessage message) {
-    LangMessageBox(LanguageTexts.Caution,
-                   message == FreqMessage::ErrRange ? LanguageTexts.ErrRange : LanguageTexts.OutRange,
-                   Msg::Information);
+QString FrequencyMessageText(FreqMessage message, const QString& entry) {
+    switch (message) {
+    case FreqMessage::NotANumber:
+        return LangText("NotANumber").arg(entry);
+    case FreqMessage::ErrRange:
+        return LanguageTexts.ErrRange + u'\n' +
+               LangText("NotInRange").arg(entry, FreqText(ALL.ModelFreqMin), FreqText(ALL.ModelFreqMax));
+    case FreqMessage::OutRange:
+        break;
+    }
+    return LanguageTexts.OutRange;
+}
+
+void TMessageFrequencyReporter::Report(FreqMessage message, const QString& entry) {
+    LangMessageBox(LanguageTexts.Caution, FrequencyMessageText(message, entry), Msg::Information);
 }

@@ -1,11 +1,15 @@
-// Frequency range warnings of the editing windows, shown as message boxes.
+// Frequency messages of the editing windows, shown as message boxes.
 #pragma once
 
 #include "model/codecs.h"
 
-// Tells the user that an entered frequency lies outside the model's range or the band, with the
-// "Caution" caption and the "ErrRange" or "OutRange" text of the current language.
+// The text of a frequency message in the current language: "ErrRange" and "OutRange" as designed,
+// with what the model can use for a refused entry.
+QString FrequencyMessageText(FreqMessage message, const QString& entry);
+
+// Tells the user why an entered frequency is refused, or that it lies outside the band, with the
+// "Caution" caption.
 class TMessageFrequencyReporter : public FrequencyReporter {
 public:
-    void Report(FreqMessage message) override;
+    void Report(FreqMessage message, const QString& entry) override;
 };

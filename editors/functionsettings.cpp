@@ -3,7 +3,9 @@
 
 #include "app/widgets/childwindow.h"
 
+#include "app/core/document.h"
 #include "app/core/globals.h"
+#include "app/core/language.h"
 #include "app/widgets/buttonrow.h"
 #include "app/widgets/formtexts.h"
 
@@ -223,14 +225,19 @@ TfBFunSet::TfBFunSet(QWidget* parent) : QWidget(parent) {
     connect(btnOk, &QPushButton::clicked, this, &TfBFunSet::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfBFunSet::btnCancelClick);
 
-    AddEditListener(this);
+    // Another path (undo, a read, a paste) changed the settings: show them, or the next change
+    // here would write the old values back.
+    connect(&Document(), &TDocument::Replaced, this, &TfBFunSet::ShowImage);
+    connect(&Document(), &TDocument::ImageChanged, this, [this](int first, int last) {
+        if (first < ImageMap::SettingsArea + ImageMap::SettingsSize && last >= ImageMap::SettingsArea) {
+            ShowImage();
+        }
+    });
     // Texts and values before the first layout, so that the main window sizes its frame right.
     PrepareWindow();
 }
 
-TfBFunSet::~TfBFunSet() {
-    RemoveEditListener(this);
-}
+TfBFunSet::~TfBFunSet() = default;
 
 void TfBFunSet::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -273,30 +280,27 @@ void TfBFunSet::LoadFromImage() {
 
 void TfBFunSet::StoreToImage() {
     Storing = true;
-    EditImage(
-        [this](TRadioImage& im) {
-            im[Byte::Waveof] = Position(cxWaveof);
-            im[Byte::Voice] = Position(cbVoice);
-            im[Byte::Scan] = Position(cxScan);
-            im[Byte::VoxFun] = chVoxFun->isChecked() ? 1 : 0;
-            im[Byte::VoxLevel] = std::uint8_t(seVoxLevel->value() - 1);
-            im[Byte::VoxInhibit] = chVoxInhibit->isChecked() ? 1 : 0;
-            im[Byte::VolLow] = cbVolLow->isChecked() ? 1 : 0;
-            im[Byte::Volhigh] = cbVolhigh->isChecked() ? 1 : 0;
-            im[Byte::Alt] = Position(cxAlt);
-            im[Byte::FM] = Position(cxFM);
-            im[Byte::Shape] = std::uint8_t(Nibble(cxTxShape) << 4 | Nibble(cxRxShape));
-            im[Byte::RevTx] = Position(cxRevTx);
-            im[Byte::Rate] = Position(cxRate);
-            im[Byte::Whisper] = Position(cxWhisper);
-            im[Byte::BeepTone] =
-                std::uint8_t((im[Byte::BeepTone] & 0xFE) | (cbBeepTone->isChecked() ? 1 : 0));
-            im[Byte::SQvelch] = Position(cbSQvelch);
-            im[Byte::Monikey] = Position(cbMonikey);
-            im[Byte::TxTimeout] = Position(cbTxTimeout);
-            return true;
-        },
-        true, NoRefresh);
+    Document().Edit(LangText("StepFunctions"), [this](TRadioImage& im) {
+        im[Byte::Waveof] = Position(cxWaveof);
+        im[Byte::Voice] = Position(cbVoice);
+        im[Byte::Scan] = Position(cxScan);
+        im[Byte::VoxFun] = chVoxFun->isChecked() ? 1 : 0;
+        im[Byte::VoxLevel] = std::uint8_t(seVoxLevel->value() - 1);
+        im[Byte::VoxInhibit] = chVoxInhibit->isChecked() ? 1 : 0;
+        im[Byte::VolLow] = cbVolLow->isChecked() ? 1 : 0;
+        im[Byte::Volhigh] = cbVolhigh->isChecked() ? 1 : 0;
+        im[Byte::Alt] = Position(cxAlt);
+        im[Byte::FM] = Position(cxFM);
+        im[Byte::Shape] = std::uint8_t(Nibble(cxTxShape) << 4 | Nibble(cxRxShape));
+        im[Byte::RevTx] = Position(cxRevTx);
+        im[Byte::Rate] = Position(cxRate);
+        im[Byte::Whisper] = Position(cxWhisper);
+        im[Byte::BeepTone] = std::uint8_t((im[Byte::BeepTone] & 0xFE) | (cbBeepTone->isChecked() ? 1 : 0));
+        im[Byte::SQvelch] = Position(cbSQvelch);
+        im[Byte::Monikey] = Position(cbMonikey);
+        im[Byte::TxTimeout] = Position(cbTxTimeout);
+        return true;
+    });
     Storing = false;
     Panel1->setEnabled(chVoxFun->isChecked());
 }
@@ -344,12 +348,8 @@ void TfBFunSet::btnCancelClick() {
     CloseChildWindow(this);
 }
 
-void TfBFunSet::ImageEdited(const TImageEdit& edit) {
-    // Another path (undo, a paste) changed the settings: show them, or the next change here
-    // would write the old values back.
-    const int end = edit.Offset + int(edit.After.size());
-    if (!Storing && edit.Offset < ImageMap::SettingsArea + ImageMap::SettingsSize &&
-        end > ImageMap::SettingsArea) {
+void TfBFunSet::ShowImage() {
+    if (!Storing) {
         Loading = true;
         LoadFromImage();
         Loading = false;

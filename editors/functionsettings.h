@@ -1,7 +1,6 @@
 // The function settings window: the radio-wide settings bytes 304..323 of the image.
 #pragma once
 
-#include "app/core/imageedit.h"
 #include "app/core/reportdata.h"
 
 #include <QWidget>
@@ -15,7 +14,7 @@ class QSpinBox;
 
 // A child window of the main window. Every change is written into the image at once; all twenty
 // settings bytes (but 314 and 315) are rewritten from the controls on every change.
-class TfBFunSet : public QWidget, private TEditListener {
+class TfBFunSet : public QWidget {
     Q_OBJECT
 public:
     explicit TfBFunSet(QWidget* parent = nullptr);
@@ -82,7 +81,7 @@ private:
     void chVoxFunClick();
     void btnOkClick();
     void btnCancelClick();
-    void ImageEdited(const TImageEdit& edit) override;
+    void ShowImage();
 
     bool Shown = false;
     bool Storing = false;

@@ -47,7 +47,7 @@ bool TKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     return !Accepts(FilterKind, c);
 }
 
-TEntryWatch::TEntryWatch(QWidget* edit, std::function<void()> finished, bool enterAlways)
+TEntryWatch::TEntryWatch(QWidget* edit, std::function<bool()> finished, bool enterAlways)
     : QObject(edit), Edit(edit), Finished(std::move(finished)), EnterAlways(enterAlways) {
     edit->installEventFilter(this);
 }
@@ -64,15 +64,22 @@ void TEntryWatch::Reset() {
     Taken = Text();
 }
 
-void TEntryWatch::Finish() {
+bool TEntryWatch::Finish() {
     // Taken before the call, so that a message box shown by the handler does not report the
-    // entry again, and after it, since the handler may reformat the text.
+    // entry again, and after it, since the handler may reformat the text. A refused entry is not
+    // taken: it is still to be stored.
+    const QString before = Taken;
     Taken = Text();
     const QPointer<QObject> alive = this;
-    Finished();
+    const bool taken = Finished();
     if (alive) {
-        Taken = Text();
+        Taken = taken ? Text() : before;
     }
+    return taken;
+}
+
+bool TEntryWatch::FinishPending() {
+    return !Pending() || Finish();
 }
 
 bool TEntryWatch::eventFilter(QObject* watched, QEvent* event) {

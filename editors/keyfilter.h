@@ -29,21 +29,26 @@ private:
 // Calls `finished` when the user ends an entry in a line edit or an editable combo box: Enter, or
 // the focus leaving the box for another control of the window, the latter only when the text
 // differs from the one last taken (Reset). Enter always counts when `enterAlways` is set.
+// `finished` returns false when it refuses the entry, which then stays pending.
 class TEntryWatch : public QObject {
 public:
-    TEntryWatch(QWidget* edit, std::function<void()> finished, bool enterAlways);
+    TEntryWatch(QWidget* edit, std::function<bool()> finished, bool enterAlways);
     // The current text counts as taken: leaving the box without a change reports nothing.
     void Reset();
+    // The text differs from the one last taken.
+    bool Pending() const { return Text() != Taken; }
+    // Ends a pending entry as leaving the box would; true when there was none or it was taken.
+    bool FinishPending();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Finish();
+    bool Finish();
     QString Text() const;
 
     QWidget* Edit;
-    std::function<void()> Finished;
+    std::function<bool()> Finished;
     bool EnterAlways;
     QString Taken;
 };

@@ -107,9 +107,7 @@ void RunLanguageDialog(QWidget* parent) {
 }
 
 void LanguageChanged() {
-    // Reopening the windows is no edit of the data: unsaved changes stay unsaved and are still
-    // asked about when closing, opening or starting anew.
-    const bool modified = ALL.Modified;
+    // Reopening the windows is no edit of the data: the document and its history stay as they are.
     LoadLanguageTexts(ALL.LanguageName);
     TMainServices& main = MainServices();
     main.ApplyLanguage();
@@ -117,5 +115,4 @@ void LanguageChanged() {
     main.CloseChildWindows();
     main.SetTreeCaptions();
     main.ShowChannelTable();
-    ALL.Modified = modified;
 }

@@ -2,11 +2,14 @@
 #include "modeldialog.h"
 
 #include "app/core/datafile.h"
+#include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/language.h"
 #include "app/core/prompter.h"
 #include "app/widgets/buttonrow.h"
 #include "app/widgets/formtexts.h"
+
+#include "model/image.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -56,11 +59,17 @@ TfModel::TfModel(QWidget* parent) : QDialog(parent) {
     btnCancel = buttons.Cancel;
     btnOk->setDefault(true);
 
+    // Said before the user acts: the data in memory give way to a new radio's.
+    lNote = new QLabel(QStringLiteral("Changing the model starts a new, empty data file."), this);
+    lNote->setObjectName(QStringLiteral("lNote"));
+    lNote->setWordWrap(true);
+
     auto* grid = new QGridLayout;
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(cbCopmut, 0, 1);
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(cbPd, 1, 1);
+    grid->addWidget(lNote, 2, 0, 1, 2);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(20, 18, 20, 14);
     main->addLayout(grid);
@@ -112,10 +121,17 @@ void RunModelDialog(QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted || dialog.cbPd->currentIndex() < 0) {
         return;
     }
-    if (ALL.Modified &&
+    TDocument& document = Document();
+    if (document.Modified() &&
         LangMessageBox(LanguageTexts.Confirmation, LanguageTexts.ClearData, Msg::YesNo) != Msg::Yes) {
         return;
     }
-    SelectModel(ALL, ModelCatalogue, BandList, BandList.CodeOf(dialog.cbPd->currentText()), true);
-    FileNew();
+    // Saved while the old model is still current, so the file carries the header of its data.
+    if (!SaveBeforeDiscarding()) {
+        return;
+    }
+    TRadioState state = document.State();
+    SelectModel(state, ModelCatalogue, BandList, BandList.CodeOf(dialog.cbPd->currentText()), true);
+    ResetImage(state, BandList, QDateTime::currentDateTime());
+    document.Replace(LangText("StepModel"), state, QString(), TDocument::TReplace::Step);
 }

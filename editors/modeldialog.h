@@ -17,6 +17,7 @@ public:
     QComboBox* cbCopmut;
     QLabel* Label2;
     QComboBox* cbPd;
+    QLabel* lNote;
     QPushButton* btnOk;
     QPushButton* btnCancel;
 
@@ -30,6 +31,6 @@ private:
 };
 
 // Command "Model Information" of the main window: runs the dialog and, when it is accepted, asks
-// "ClearData" if the data are modified, makes the chosen model and band current and starts a new
-// image for them (FileNew, which asks "SaveProgram" itself).
+// "ClearData" if the data are modified and "SaveProgram" (saving under the old model), then
+// replaces the data by a new image of the chosen model and band, as one step Undo takes back.
 void RunModelDialog(QWidget* parent);

@@ -3,8 +3,8 @@
 
 #include "app/widgets/childwindow.h"
 
+#include "app/core/document.h"
 #include "app/core/globals.h"
-#include "app/core/imageedit.h"
 #include "app/widgets/buttonrow.h"
 #include "app/widgets/formtexts.h"
 
@@ -109,6 +109,7 @@ TfPassWord::TfPassWord(QWidget* parent) : QWidget(parent) {
     connect(cxnPasd, &QLineEdit::textChanged, this, &TfPassWord::PasswordChange);
     connect(btnOk, &QPushButton::clicked, this, &TfPassWord::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfPassWord::btnCancelClick);
+    connect(&Document(), &TDocument::Replaced, this, &TfPassWord::ShowPasswords);
 
     PrepareWindow();
 }
@@ -122,11 +123,15 @@ void TfPassWord::showEvent(QShowEvent* event) {
 }
 
 void TfPassWord::PrepareWindow() {
-    Loading = true;
     ApplyWindowTexts(this, true);
+    ShowPasswords();
+}
+
+void TfPassWord::ShowPasswords() {
+    Loading = true;
     cxoPasd->setText(ImageText(ImageMap::PasswordText));
+    cbNps->setChecked(ALL.NewPasswordSet);
     if (ALL.NewPasswordSet) {
-        cbNps->setChecked(true);
         cxnPasd->setText(ImageText(ImageMap::NewPasswordText));
     }
     Loading = false;
@@ -146,15 +151,13 @@ void TfPassWord::PasswordChange() {
 }
 
 void TfPassWord::StorePasswords() {
-    EditImage(
-        [this](TRadioImage& im) {
-            WriteText(im, ImageMap::PasswordText, cxoPasd);
-            if (ALL.NewPasswordSet) {
-                WriteText(im, ImageMap::NewPasswordText, cxnPasd);
-            }
-            return true;
-        },
-        false, NoRefresh);
+    // The passwords typed here are no part of the data file: no step, nothing modified.
+    Document().Stamp([this](TRadioImage& im) {
+        WriteText(im, ImageMap::PasswordText, cxoPasd);
+        if (ALL.NewPasswordSet) {
+            WriteText(im, ImageMap::NewPasswordText, cxnPasd);
+        }
+    });
 }
 
 void TfPassWord::btnOkClick() {

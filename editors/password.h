@@ -18,6 +18,8 @@ public:
 
     // Texts of the current language, then the fields from the image and NewPasswordSet.
     void PrepareWindow();
+    // The passwords of the image header.
+    void ShowPasswords();
 
     QLabel* Label1;
     QLineEdit* cxoPasd;

@@ -3,8 +3,9 @@
 
 #include "app/widgets/childwindow.h"
 
+#include "app/core/document.h"
 #include "app/core/globals.h"
-#include "app/core/imageedit.h"
+#include "app/core/language.h"
 #include "app/widgets/buttonrow.h"
 #include "app/widgets/formtexts.h"
 
@@ -98,6 +99,13 @@ TfInfoMsg::TfInfoMsg(QWidget* parent) : QWidget(parent) {
     connect(cxSerial, &QLineEdit::textChanged, this, &TfInfoMsg::cxSerialPropertiesChange);
     connect(btnOk, &QPushButton::clicked, this, &TfInfoMsg::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfInfoMsg::btnCancelClick);
+    // A read, an open, a write's time stamp or an undo: the fields show the data as they are now.
+    connect(&Document(), &TDocument::Replaced, this, &TfInfoMsg::ShowData);
+    connect(&Document(), &TDocument::ImageChanged, this, [this](int first, int last) {
+        if (first < ImageMap::WriteTime + ImageMap::WriteTimeSize && last >= ImageMap::ModelBytes) {
+            ShowData();
+        }
+    });
 
     PrepareWindow();
 }
@@ -111,8 +119,15 @@ void TfInfoMsg::showEvent(QShowEvent* event) {
 }
 
 void TfInfoMsg::PrepareWindow() {
-    Loading = true;
     ApplyWindowTexts(this, true);
+    ShowData();
+}
+
+void TfInfoMsg::ShowData() {
+    if (Storing) {
+        return;
+    }
+    Loading = true;
     cxModel->setText(ALL.ModelName);
     cxFreq->setText(ALL.BandText);
     SetFieldReadOnly(cxSerial, !ALL.SerialEditable);
@@ -120,7 +135,9 @@ void TfInfoMsg::PrepareWindow() {
     if (ALL.SerialEditable && !cxSerial->validator()) {
         cxSerial->setValidator(new SerialValidator(cxSerial));
     }
-    cxSerial->setText(SerialText(ALL.RadioImage));
+    if (const QString serial = SerialText(ALL.RadioImage); serial != cxSerial->text()) {
+        cxSerial->setText(serial);
+    }
     cxRadioTime->setText(DecodeWriteTime(ALL.RadioImage.data() + ImageMap::WriteTime));
     Loading = false;
 }
@@ -149,12 +166,13 @@ void TfInfoMsg::StoreSerial() {
         return;
     }
     const QByteArray bytes = PaddedBytes(cxSerial->text(), SerialSize);
-    EditImage(
-        [&bytes](TRadioImage& im) {
-            std::copy(bytes.begin(), bytes.end(), im.begin() + ImageMap::Serial);
-            return true;
-        },
-        true, NoRefresh);
+    // The field keeps what is being typed; the data follow it.
+    Storing = true;
+    Document().Edit(LangText("StepSerial"), [&bytes](TRadioImage& im) {
+        std::copy(bytes.begin(), bytes.end(), im.begin() + ImageMap::Serial);
+        return true;
+    });
+    Storing = false;
 }
 
 void TfInfoMsg::btnOkClick() {

@@ -17,6 +17,8 @@ public:
 
     // Texts of the current language, then the fields from the state and the image.
     void PrepareWindow();
+    // The model, band, serial number and write time from the data.
+    void ShowData();
     // The heading record of the printed report, whether the window has been shown or not.
     void AddReportInfo(TMainTable& table);
 
@@ -41,5 +43,7 @@ private:
     void btnCancelClick();
 
     bool Loading = false;
+
+    bool Storing = false;
     bool Shown = false;
 };

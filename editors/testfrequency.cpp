@@ -1,6 +1,8 @@
 // The test frequency dialog, its cell check and closing message.
 #include "testfrequency.h"
 
+#include "freqreporter.h"
+
 #include "app/widgets/childwindow.h"
 
 #include "app/core/globals.h"
@@ -28,15 +30,6 @@ namespace {
 
 constexpr int ChannelRows = 16;
 constexpr int RowHeight = 22;
-
-class MessageReporter : public FrequencyReporter {
-public:
-    void Report(FreqMessage message) override {
-        LangMessageBox(LanguageTexts.Caution,
-                       message == FreqMessage::ErrRange ? LanguageTexts.ErrRange : LanguageTexts.OutRange,
-                       Msg::Information);
-    }
-};
 
 // The frequency cells' editor: digits and one decimal separator (the locale's or a full stop),
 // so no negative numbers; the entry goes through the dialog's check instead of straight into the cell.
@@ -142,13 +135,18 @@ bool TfTestFrequency::gvDataSetForeText(int row, int column, const QString& text
     if (!cell || column < 1) {
         return false;
     }
+    // A text that is no number (or a negative one) is refused without a word, as the cell's
+    // editor lets no such text through; a frequency the model cannot use is refused with a message.
     const auto value = ParseDecimal(text);
     if (!value || *value < 0) {
         return false;
     }
-    MessageReporter reporter;
-    const double checked = CheckFrequency(ALL, *value, &reporter);
-    cell->setText(FormatDecimal(checked, 5));
+    TMessageFrequencyReporter reporter;
+    const auto checked = CheckFrequency(ALL, *value, &reporter);
+    if (!checked) {
+        return false;
+    }
+    cell->setText(FormatDecimal(*checked, 5));
     Edited = true;
     return true;
 }

@@ -719,7 +719,6 @@ void ApplyReadBuffer(TRadioState& state, const QByteArray& readBuffer, const TMa
                 state.RadioImage.begin() + ImageMap::RadioStart);
     SelectModel(state, models, bands, state.RadioImage[ImageMap::BandCode], true);
     NormalizeSettings(state, bands);
-    state.Modified = true;
 }
 
 void StampWriteTime(TRadioState& state, const QDateTime& when) {

@@ -243,8 +243,8 @@ void ScramblePassword(const std::uint8_t* in, std::uint8_t* out, std::uint8_t ke
 // The first n bytes as text, one character per byte, zero bytes included.
 QString BytesToText(const std::uint8_t* buffer, int n);
 
-// What a completed read does to the program state: the 416 bytes to image offsets 16..431, the
-// model and band of the band code at offset 341, the settings normalised, Modified set.
+// What a completed read does to the radio state: the 416 bytes to image offsets 16..431, the
+// model and band of the band code at offset 341, the settings normalised.
 void ApplyReadBuffer(TRadioState& state, const QByteArray& readBuffer, const TMacList& models,
                      const TFrqList& bands);
 

@@ -4,6 +4,7 @@
 #include "portlist.h"
 #include "serialport.h"
 
+#include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/language.h"
 #include "app/core/prompter.h"
@@ -226,14 +227,19 @@ void TLinkSession::Execute(const TLinkAction& a) {
         emit OkEnabledChanged(a.Value != 0);
         break;
     case TLinkAction::StoreModelBytes:
-        StoreModelBytes(ALL, BandList);
+        Document().Stamp([](TRadioImage& image) { StoreModelBytes(image, Document().State(), BandList); });
         break;
     case TLinkAction::StampWriteTime:
-        StampWriteTime(ALL, QDateTime::currentDateTime());
+        Document().Stamp([](TRadioImage& image) {
+            EncodeWriteTime(image.data() + ImageMap::WriteTime, WriteTimeText(QDateTime::currentDateTime()));
+        });
         break;
-    case TLinkAction::ApplyRead:
-        ApplyReadBuffer(ALL, a.Bytes, ModelCatalogue, BandList);
+    case TLinkAction::ApplyRead: {
+        TRadioState state = Document().State();
+        ApplyReadBuffer(state, a.Bytes, ModelCatalogue, BandList);
+        Document().Replace(LangText("StepRead"), state, QString(), TDocument::TReplace::Step);
         break;
+    }
     case TLinkAction::Close:
         emit CloseRequested();
         break;

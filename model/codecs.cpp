@@ -231,23 +231,38 @@ double SnapToStep(const TRadioState& state, double mhz) {
     return double(n - n % state.StepSize) / 100000.0;
 }
 
-double CheckFrequency(const TRadioState& state, double mhz, FrequencyReporter* reporter) {
-    auto report = [reporter](FreqMessage m) {
+namespace {
+
+std::optional<double> CheckRange(const TRadioState& state, double mhz, FrequencyReporter* reporter,
+                                 const QString& entry) {
+    if (!(mhz <= state.ModelFreqMax && mhz >= state.ModelFreqMin)) {
         if (reporter) {
-            reporter->Report(m);
+            reporter->Report(FreqMessage::ErrRange, entry);
         }
-    };
-    if (mhz > state.ModelFreqMax) {
-        mhz = state.BandHigh;
-        report(FreqMessage::ErrRange);
-    } else if (mhz < state.ModelFreqMin) {
-        mhz = state.BandLow;
-        report(FreqMessage::ErrRange);
+        return std::nullopt;
     }
-    if (mhz > state.BandHigh || mhz < state.BandLow) {
-        report(FreqMessage::OutRange);
+    if ((mhz > state.BandHigh || mhz < state.BandLow) && reporter) {
+        reporter->Report(FreqMessage::OutRange, entry);
     }
     return mhz;
+}
+
+} // namespace
+
+std::optional<double> CheckFrequency(const TRadioState& state, double mhz, FrequencyReporter* reporter) {
+    return CheckRange(state, mhz, reporter, QString::number(mhz, 'f', 5));
+}
+
+std::optional<double> CheckFrequencyText(const TRadioState& state, const QString& text,
+                                         FrequencyReporter* reporter) {
+    const auto value = ParseDecimal(text);
+    if (!value || !std::isfinite(*value)) {
+        if (reporter) {
+            reporter->Report(FreqMessage::NotANumber, text.trimmed());
+        }
+        return std::nullopt;
+    }
+    return CheckRange(state, *value, reporter, text.trimmed());
 }
 
 QString NormaliseToneText(const QString& text) {
@@ -265,13 +280,15 @@ QString NormaliseToneText(const QString& text) {
         }
         return FormatDecimal(v, 1);
     }
-    if (text.size() == 5 && text[0] == u'D' && QStringLiteral("NIni").contains(text[4])) {
+    // A DCS code in either case ("d023n" as well as "D023N") is the code in capitals.
+    if (text.size() == 5 && (text[0] == u'D' || text[0] == u'd') &&
+        QStringLiteral("NIni").contains(text[4])) {
         bool octal = true;
         for (int i = 1; i <= 3; ++i) {
             octal = octal && text[i] >= u'0' && text[i] <= u'7';
         }
         if (octal) {
-            return text;
+            return text.toUpper();
         }
     }
     return QStringLiteral("D777N");

@@ -47,17 +47,29 @@ QString DecodeTone(const std::uint8_t* bytes);
 // Moves a frequency onto the 5 kHz raster unless it already lies on the 5 or 6.25 kHz raster.
 double SnapToStep(const TRadioState& state, double mhz);
 
-enum class FreqMessage { ErrRange, OutRange };
+enum class FreqMessage {
+    NotANumber, // the entry is refused
+    ErrRange,   // outside what the model can use: the entry is refused
+    OutRange,   // outside the band but inside the model's range: kept, with a warning
+};
 
-// Receives the warnings of the frequency range check; the application shows them to the user.
+// Receives the messages of the frequency check with the entry they are about; the application
+// shows them to the user.
 class FrequencyReporter {
 public:
     virtual ~FrequencyReporter() = default;
-    virtual void Report(FreqMessage message) = 0;
+    virtual void Report(FreqMessage message, const QString& entry) = 0;
 };
 
-// Range check of an entered frequency against the current model and band.
-double CheckFrequency(const TRadioState& state, double mhz, FrequencyReporter* reporter);
+// Range check of an entered frequency against the current model and band: none, with ErrRange,
+// when the model cannot use it; kept, with OutRange, when it lies outside the band.
+std::optional<double> CheckFrequency(const TRadioState& state, double mhz, FrequencyReporter* reporter);
 
-// Turns a typed tone text into a valid tone text ("30.0".."290.0", "DoooN"/"DoooI" or "D777N").
+// An entered frequency text as typing takes it: none, with NotANumber, for a text that is not a
+// number, else CheckFrequency. The caller snaps the value to the raster where it should.
+std::optional<double> CheckFrequencyText(const TRadioState& state, const QString& text,
+                                         FrequencyReporter* reporter);
+
+// Turns a typed tone text into a valid tone text ("30.0".."290.0", "DoooN"/"DoooI" in capitals
+// whatever case was typed, or "D777N" for anything else).
 QString NormaliseToneText(const QString& text);

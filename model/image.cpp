@@ -47,7 +47,10 @@ void ResetImage(TRadioState& state, const TFrqList& bands, const QDateTime& now)
 }
 
 void StoreModelBytes(TRadioState& state, const TFrqList& bands) {
-    auto& img = state.RadioImage;
+    StoreModelBytes(state.RadioImage, state, bands);
+}
+
+void StoreModelBytes(TRadioImage& img, const TRadioState& state, const TFrqList& bands) {
     img[343] = 0x00;
     img[342] = 0x00;
     img[341] = bands.CodeOf(state.BandText);

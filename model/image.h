@@ -39,6 +39,8 @@ void ResetImage(TRadioState& state, const TFrqList& bands, const QDateTime& now)
 
 // Writes "P", the model identification and the band code into image offsets 336..343.
 void StoreModelBytes(TRadioState& state, const TFrqList& bands);
+// The same into `image`, for the model and band of `state`.
+void StoreModelBytes(TRadioImage& image, const TRadioState& state, const TFrqList& bands);
 
 // Forces every function-setting byte into its valid range and the band code to the current band.
 void NormalizeSettings(TRadioState& state, const TFrqList& bands);

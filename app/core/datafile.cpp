@@ -1,9 +1,9 @@
 // The data file format and the New, Open and Save commands.
 #include "datafile.h"
 
+#include "document.h"
 #include "globals.h"
 #include "prompter.h"
-#include "services.h"
 
 #include "model/codecs.h"
 #include "model/image.h"
@@ -16,7 +16,6 @@
 #include <QSaveFile>
 
 const char* const DataFileFilter = "Data File(*.dat)|*.dat";
-QString DataFileName;
 
 namespace {
 
@@ -103,27 +102,26 @@ TDecodedHeader DecodeFileHeader(const std::uint8_t* header) {
     return out;
 }
 
-TFileResult SaveDataFile(const QString& path) {
+TFileResult SaveDataFile(const TRadioState& state, const QString& path) {
     const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    const auto header = EncodeFileHeader(QStringLiteral("P") + ALL.ModelIdent, time,
-                                         ThreeDigits(ALL.BandLow) + ThreeDigits(ALL.BandHigh));
+    const auto header = EncodeFileHeader(QStringLiteral("P") + state.ModelIdent, time,
+                                         ThreeDigits(state.BandLow) + ThreeDigits(state.BandHigh));
     if (!header) {
         return {TFileResult::WriteError,
                 QStringLiteral("%1: the band edges cannot be written to a data file.").arg(Native(path))};
     }
     QByteArray bytes(reinterpret_cast<const char*>(header->data()), qsizetype(header->size()));
-    bytes.append(reinterpret_cast<const char*>(ALL.RadioImage.data() + 16), ImageSize - 16);
+    bytes.append(reinterpret_cast<const char*>(state.RadioImage.data() + 16), ImageSize - 16);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         return {TFileResult::WriteError,
                 QStringLiteral("Cannot write %1: %2").arg(Native(path), file.errorString())};
     }
-    ALL.Modified = false;
     return {};
 }
 
-TFileResult LoadDataFile(const QString& path) {
+TFileResult LoadDataFile(const QString& path, TRadioState& state) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {TFileResult::OpenError,
@@ -156,93 +154,95 @@ TFileResult LoadDataFile(const QString& path) {
                     .arg(Native(path), header.BandDigits)};
     }
 
-    ALL.BandLow = *low;
-    ALL.BandHigh = *high;
-    std::copy(data + 16, data + DataFileSize, ALL.RadioImage.begin() + 16);
-    std::copy(data, data + 8, ALL.RadioImage.begin());
-    SelectModel(ALL, ModelCatalogue, BandList, ALL.RadioImage[ImageMap::BandCode], true);
-    NormalizeSettings(ALL, BandList);
-    ALL.Modified = false;
+    state.BandLow = *low;
+    state.BandHigh = *high;
+    std::copy(data + 16, data + DataFileSize, state.RadioImage.begin() + 16);
+    std::copy(data, data + 8, state.RadioImage.begin());
+    SelectModel(state, ModelCatalogue, BandList, state.RadioImage[ImageMap::BandCode], true);
+    NormalizeSettings(state, BandList);
     return {};
 }
 
-void FileNew() {
-    if (ALL.Modified &&
-        LangMessageBox(LanguageTexts.Confirmation, LanguageTexts.SaveProgram, Msg::YesNo) == Msg::Yes) {
-        FileSave(false);
+TFileResult OpenDocument(TDocument& document, const QString& path) {
+    TRadioState state = document.State();
+    const TFileResult result = LoadDataFile(path, state);
+    if (result) {
+        document.Replace(QString(), state, path, TDocument::TReplace::Fresh);
     }
-    ResetImage(ALL, BandList, QDateTime::currentDateTime());
-    DataFileName.clear();
-    MainServices().UpdateStatus();
-    MainServices().RefreshViews(1);
-    ALL.Modified = false;
+    return result;
+}
+
+TFileResult SaveDocument(TDocument& document, const QString& path) {
+    const TFileResult result = SaveDataFile(document.State(), path);
+    if (result) {
+        document.MarkSaved(path);
+    }
+    return result;
+}
+
+bool SaveBeforeDiscarding() {
+    if (!Document().Modified() ||
+        LangMessageBox(LanguageTexts.Confirmation, LanguageTexts.SaveProgram, Msg::YesNo) != Msg::Yes) {
+        return true;
+    }
+    return FileSave(false);
+}
+
+void FileNew() {
+    if (!SaveBeforeDiscarding()) {
+        return;
+    }
+    TRadioState state = Document().State();
+    ResetImage(state, BandList, QDateTime::currentDateTime());
+    Document().Replace(QString(), state, QString(), TDocument::TReplace::Fresh);
 }
 
 void FileOpen() {
-    if (ALL.Modified &&
-        LangMessageBox(LanguageTexts.Confirmation, LanguageTexts.SaveProgram, Msg::YesNo) == Msg::Yes) {
-        FileSave(false);
+    if (!SaveBeforeDiscarding()) {
+        return;
     }
     const QString path = Prompter().OpenFileName(QString::fromLatin1(DataFileFilter));
     if (path.isEmpty()) {
         return;
     }
-    const QString previous = DataFileName;
-    DataFileName = path;
-    const TFileResult result = LoadDataFile(path);
+    const TFileResult result = OpenDocument(Document(), path);
     switch (result.Status) {
     case TFileResult::Ok:
-        MainServices().UpdateStatus();
-        MainServices().RefreshViews(1);
-        ALL.Modified = false;
         break;
     case TFileResult::ModelError:
-        DataFileName.clear();
+        Document().ForgetFileName();
         LangMessageBox(LanguageTexts.Confirmation, LanguageTexts.ModError, Msg::Information);
         break;
     default:
-        // The data in memory still belong to the previous file; a later Save must not write
-        // them over the file that failed to open.
-        DataFileName = previous;
+        // The data in memory still belong to their file; a later Save must not write them over
+        // the file that failed to open.
         Prompter().ErrorMessage(result.Message);
         break;
     }
-    MainServices().UpdateStatus();
 }
 
 bool FileSave(bool saveAs) {
-    const QString previous = DataFileName;
-    if (saveAs) {
-        DataFileName.clear();
-    }
-    bool saved = false;
-    if (!DataFileName.isEmpty()) {
-        const TFileResult result = SaveDataFile(DataFileName);
-        saved = bool(result);
-        if (!saved) {
+    TDocument& document = Document();
+    if (!saveAs && !document.DataFileName().isEmpty()) {
+        const TFileResult result = SaveDocument(document, document.DataFileName());
+        if (!result) {
             Prompter().ErrorMessage(result.Message);
         }
-    } else {
-        QString path = Prompter().SaveFileName(QString::fromLatin1(DataFileFilter));
-        if (!path.isEmpty()) {
-            if (QFileInfo(path).suffix().isEmpty()) {
-                path += QStringLiteral(".dat");
-            }
-            DataFileName = path;
-            const TFileResult result = SaveDataFile(path);
-            saved = bool(result);
-            if (!saved) {
-                DataFileName = previous;
-                Prompter().ErrorMessage(result.Message);
-            }
-        }
+        return bool(result);
     }
-    MainServices().UpdateStatus();
-    return saved;
-}
-
-void AfterRadioRead() {
-    DataFileName.clear();
-    MainServices().UpdateStatus();
-    MainServices().RefreshViews(1);
+    QString path = Prompter().SaveFileName(QString::fromLatin1(DataFileFilter));
+    if (path.isEmpty()) {
+        if (saveAs) {
+            document.ForgetFileName();
+        }
+        return false;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".dat");
+    }
+    const TFileResult result = SaveDocument(document, path);
+    if (!result) {
+        Prompter().ErrorMessage(result.Message);
+    }
+    return bool(result);
 }

@@ -13,9 +13,6 @@ using TFileHeader = std::array<std::uint8_t, 16>;
 // The filter of the open and save dialogs.
 extern const char* const DataFileFilter;
 
-// Path of the current data file; empty for data without a file.
-extern QString DataFileName;
-
 // Builds the header from "P" + identification, "yyyy-MM-dd HH:mm" and six band digits. None when
 // the band digits or the time fields are not numbers.
 std::optional<TFileHeader> EncodeFileHeader(const QString& modelText, const QString& timeText,
@@ -35,20 +32,29 @@ struct TFileResult {
     explicit operator bool() const { return Status == Ok; }
 };
 
-// Writes the current image to `path` through a temporary file, so a failure leaves any old file
-// intact. Clears Modified on success.
-TFileResult SaveDataFile(const QString& path);
+struct TRadioState;
+class TDocument;
 
-// Reads `path` into the image and makes the model and band it names current. On any failure the
-// image, the model, the band and Modified stay as they were.
-TFileResult LoadDataFile(const QString& path);
+// Writes the image of `state` to `path`, with a header of its model and band and the time of
+// saving, through a temporary file, so a failure leaves any old file intact.
+TFileResult SaveDataFile(const TRadioState& state, const QString& path);
+
+// Reads `path` into `state`: image offsets 16..447 and 0..7, then the model and band of the band
+// code, the settings normalised. On any failure `state` stays as it was.
+TFileResult LoadDataFile(const QString& path, TRadioState& state);
+
+// Opens `path` as the document's new data: a fresh history, nothing modified.
+TFileResult OpenDocument(TDocument& document, const QString& path);
+// Saves the document to `path`, which becomes its data file.
+TFileResult SaveDocument(TDocument& document, const QString& path);
+
+// Before New, Open, a model change or closing throws the data away: when they are modified, asks
+// "SaveProgram" and saves on Yes. True when the command may go on: No, or Yes and a save that
+// succeeded. False after a cancelled or failed save: everything stays as it was.
+bool SaveBeforeDiscarding();
 
 // The file commands of the main window (tags 1, 2, 3 and 4).
 void FileNew();
 void FileOpen();
 // Returns true when the data were written.
 bool FileSave(bool saveAs);
-
-// After a completed read from the radio: the data have no file, and every view shows them.
-// Modified stays as the read set it.
-void AfterRadioRead();

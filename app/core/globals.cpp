@@ -2,6 +2,7 @@
 #include "globals.h"
 
 #include "datafile.h"
+#include "document.h"
 #include "services.h"
 #include "settings.h"
 
@@ -29,6 +30,11 @@ TMainServices* SetMainServices(TMainServices* services) {
 
 TMainServices& MainServices() {
     return *CurrentServices;
+}
+
+TDocument& Document() {
+    static TDocument* document = new TDocument(ALL);
+    return *document;
 }
 
 QString ExecutableDir() {
@@ -69,12 +75,12 @@ void TfMaindb::DataModuleCreate(const QString& appDir) {
     LoadSysInfo();
     LoadLanguageTexts(ALL.LanguageName);
     ALL.ChannelEditLock = false;
+    Document().Reset();
 }
 
 void FirstShowData(const QDateTime& now) {
     SelectModel(ALL, ModelCatalogue, BandList, 0, false);
     ResetImage(ALL, BandList, now);
     ParseBandText(ALL.BandText, ALL.BandLow, ALL.BandHigh);
-    DataFileName.clear();
-    ALL.Modified = false;
+    Document().Reset();
 }

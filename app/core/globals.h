@@ -27,8 +27,12 @@ extern TFrqList BandList;
 extern TLanguage LanguageTexts;
 extern TfMaindb fMaindb;
 
+class TDocument;
+// The document over ALL: the one way the program changes the radio state.
+TDocument& Document();
+
 // The data steps of the main window's first show: the first model with its default band, a new
-// image, the band edges, no file and nothing modified.
+// image, the band edges, no file, no history and nothing modified.
 void FirstShowData(const QDateTime& now = QDateTime::currentDateTime());
 
 // The executable's folder with a trailing separator.

@@ -33,6 +33,18 @@ const TLanguageKey Keys[] = {
     {"LPortError", &TLanguage::LPortError, "无法打开端口！"},
 };
 
+// Texts beyond the 22 messages, with their English texts; both shipped language files hold each.
+const TTextKey MoreKeys[] = {
+    {"StepChannel", "Channel %1"},
+    {"StepFunctions", "Function settings"},
+    {"StepSerial", "Serial number"},
+    {"StepRead", "Read from radio"},
+    {"StepModel", "Model change"},
+    {"ReadUndoHint", "Read completed. Undo brings back the data you had before."},
+    {"NotANumber", "The text \"%1\" is not a frequency."},
+    {"NotInRange", "%1 MHz lies outside what this model can use (%2 to %3 MHz)."},
+};
+
 // Splits a "|"-separated list: a leading "|" gives an empty first entry, a trailing one nothing.
 void SplitList(QString text, QStringList& out) {
     while (!text.isEmpty()) {
@@ -48,6 +60,24 @@ void SplitList(QString text, QStringList& out) {
 }
 
 } // namespace
+
+std::span<const TTextKey> TextKeys() {
+    return MoreKeys;
+}
+
+QString LangText(const char* key) {
+    const auto found = LanguageTexts.More.constFind(QLatin1String(key));
+    if (found != LanguageTexts.More.constEnd()) {
+        return *found;
+    }
+    for (const TTextKey& k : MoreKeys) {
+        if (qstrcmp(k.Key, key) == 0) {
+            return QString::fromUtf8(k.Default);
+        }
+    }
+    Q_ASSERT_X(false, "LangText", key);
+    return QString::fromUtf8(key);
+}
 
 const TLanguageKey* LanguageKeys(int& count) {
     count = int(std::size(Keys));
@@ -72,6 +102,11 @@ void LoadLanguageTexts(const QString& languageName) {
     const QString section = QStringLiteral("Language");
     for (const auto& k : Keys) {
         LanguageTexts.*k.Field = ini.ReadString(section, QLatin1String(k.Key), QString::fromUtf8(k.Default));
+    }
+    LanguageTexts.More.clear();
+    for (const TTextKey& k : MoreKeys) {
+        LanguageTexts.More.insert(QLatin1String(k.Key), ini.ReadString(section, QLatin1String(k.Key),
+                                                                       QString::fromUtf8(k.Default)));
     }
 }
 

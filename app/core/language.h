@@ -1,6 +1,9 @@
 // Message texts of the current language, message boxes and the list of languages.
 #pragma once
 
+#include <span>
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +32,9 @@ public:
     QString ReadOk;
     QString WriteOk;
     QString LPortError;
+
+    // The texts the program has beyond the 22 messages, by key (TextKeys).
+    QHash<QString, QString> More;
 };
 
 struct TLanguageKey {
@@ -39,6 +45,16 @@ struct TLanguageKey {
 
 // The keys in declaration order with their built-in defaults.
 const TLanguageKey* LanguageKeys(int& count);
+
+// A text beyond the 22 messages: its key in section "Language" and the text when the file lacks it.
+struct TTextKey {
+    const char* Key;
+    const char* Default; // English, UTF-8
+};
+std::span<const TTextKey> TextKeys();
+
+// The current language's text for a key of TextKeys.
+QString LangText(const char* key);
 
 // The language file of a language: AppDir + name + ".Ini". Empty for a name that is not a bare
 // file name, which then reads as a missing file.

@@ -7,9 +7,6 @@ public:
     virtual ~TMainServices() = default;
     // Status bar and caption from the current state.
     virtual void UpdateStatus() {}
-    // 0: redraw the table row of CurrentChannel; 1: close the child windows and reopen the
-    // channel table; 2: reload the channel edit dialog.
-    virtual void RefreshViews(int kind) { (void)kind; }
     // Selects the tree node of CurrentChannel; kind 2 also reloads the channel edit dialog.
     virtual void SelectChannelNode(int kind) { (void)kind; }
     // Closes every child window.

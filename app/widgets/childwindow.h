@@ -10,6 +10,15 @@ class QValidator;
 class QObject;
 class QWidget;
 
+// A window in which the user may be typing an entry that is not stored yet.
+class TPendingEntry {
+public:
+    virtual ~TPendingEntry() = default;
+    // Stores the entry being typed, if there is one. False when it is refused: a message has said
+    // why, and the entry stays for correction.
+    virtual bool StorePendingEntry() = 0;
+};
+
 // Closes the window: the frame around it when the main window hosts it, otherwise the window.
 void CloseChildWindow(QWidget* window);
 

@@ -4,19 +4,12 @@
 #include "radiodialogs.h"
 #include "setport.h"
 
-#include "app/core/datafile.h"
 #include "app/core/services.h"
 
-void RunReadRadio(QWidget* parent) {
-    bool done = false;
-    {
-        TfReadRadio fReadRadio(parent);
-        fReadRadio.exec();
-        done = fReadRadio.ReadDone();
-    }
-    if (done) {
-        AfterRadioRead();
-    }
+bool RunReadRadio(QWidget* parent) {
+    TfReadRadio fReadRadio(parent);
+    fReadRadio.exec();
+    return fReadRadio.ReadDone();
 }
 
 void RunWriteRadio(QWidget* parent) {

@@ -3,9 +3,9 @@
 
 class QWidget;
 
-// "&Read From Radio" (tag 20): the read window, modally; after a completed read the data file name
-// is cleared, the status bar refreshed and the child windows reopened.
-void RunReadRadio(QWidget* parent);
+// "&Read From Radio" (tag 20): the read window, modally. True when a read completed: the radio's
+// data replaced the document as one step, without a file.
+bool RunReadRadio(QWidget* parent);
 // "&Write To Radio" (tag 21): the write window, modally.
 void RunWriteRadio(QWidget* parent);
 // "&Communication Port" (tag 24): the port dialog, modally, then the status bar.

@@ -3,12 +3,16 @@
 #include "scriptedprompter.h"
 
 #include "app/core/datafile.h"
+#include "app/core/document.h"
 #include "app/core/globals.h"
-#include "app/core/services.h"
+#include "app/core/imageedit.h"
 
+#include "model/channel.h"
 #include "model/image.h"
 
 #include <QFile>
+#include <QSignalSpy>
+#include <QUndoStack>
 
 namespace {
 
@@ -52,21 +56,12 @@ TEST(FileHeader, DecodesWhateverTheBytes) {
     EXPECT_EQ(o.TimeText, QStringLiteral("0-00-00 00:00"));
 }
 
-class Recorder : public TMainServices {
-public:
-    void UpdateStatus() override { Calls << QStringLiteral("status"); }
-    void RefreshViews(int kind) override { Calls << QStringLiteral("refresh%1").arg(kind); }
-    QStringList Calls;
-};
-
 class DataFileTest : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
         StartProgram();
-        Previous = SetMainServices(&Views);
     }
-    void TearDown() override { SetMainServices(Previous); }
 
     // A data file with the given header and a body whose every byte is its image offset's low byte.
     QString MakeFile(const QString& name, const char* headerHex, int size = DataFileSize,
@@ -83,9 +78,6 @@ protected:
         WriteAppFile(name, bytes);
         return AppPath(name);
     }
-
-    Recorder Views;
-    TMainServices* Previous = nullptr;
 };
 
 TEST_F(DataFileTest, SaveThenOpenReproducesTheImage) {
@@ -97,10 +89,8 @@ TEST_F(DataFileTest, SaveThenOpenReproducesTheImage) {
     StoreModelBytes(ALL, BandList);
     NormalizeSettings(ALL, BandList);
     const TRadioImage saved = ALL.RadioImage;
-    ALL.Modified = true;
     const QString path = AppPath(QStringLiteral("a.dat"));
-    ASSERT_TRUE(SaveDataFile(path));
-    EXPECT_FALSE(ALL.Modified);
+    ASSERT_TRUE(SaveDataFile(ALL, path));
 
     const QByteArray file = ReadFileBytes(path);
     ASSERT_EQ(file.size(), DataFileSize);
@@ -110,8 +100,8 @@ TEST_F(DataFileTest, SaveThenOpenReproducesTheImage) {
 
     ALL.RadioImage.fill(0xAA);
     SelectModel(ALL, ModelCatalogue, BandList, 244, true);
-    ALL.Modified = true;
-    ASSERT_TRUE(LoadDataFile(path));
+    SetModified(true);
+    ASSERT_TRUE(OpenDocument(Document(), path));
     for (int off = 16; off < ImageSize; ++off) {
         ASSERT_EQ(ALL.RadioImage[std::size_t(off)], saved[std::size_t(off)]) << off;
     }
@@ -144,7 +134,7 @@ TEST_F(DataFileTest, TheImageBodyDecidesTheBand) {
     };
     for (const auto& c : cases) {
         StartProgram();
-        ASSERT_TRUE(LoadDataFile(MakeFile(QStringLiteral("b.dat"), c.Header, DataFileSize, c.Code)))
+        ASSERT_TRUE(LoadDataFile(MakeFile(QStringLiteral("b.dat"), c.Header, DataFileSize, c.Code), ALL))
             << c.Header;
         EXPECT_EQ(ALL.ModelName, QLatin1String(c.Model)) << c.Header;
         EXPECT_EQ(ALL.BandText, QLatin1String(c.Band)) << c.Header;
@@ -172,10 +162,11 @@ TEST_F(DataFileTest, RefusedFilesChangeNothing) {
     for (const auto& c : cases) {
         StartProgram();
         ALL.RadioImage[100] = 0x42;
-        ALL.Modified = true;
+        SetModified(true);
         SelectModel(ALL, ModelCatalogue, BandList, 240, true);
         const TRadioImage before = ALL.RadioImage;
-        const TFileResult r = LoadDataFile(MakeFile(QString::fromLatin1(c.Name), c.Header, c.Size));
+        const TFileResult r =
+            OpenDocument(Document(), MakeFile(QString::fromLatin1(c.Name), c.Header, c.Size));
         EXPECT_EQ(r.Status, c.Status) << c.Name;
         EXPECT_EQ(ALL.RadioImage, before) << c.Name;
         EXPECT_TRUE(ALL.Modified) << c.Name;
@@ -187,37 +178,75 @@ TEST_F(DataFileTest, RefusedFilesChangeNothing) {
             EXPECT_EQ(r.Message, LanguageTexts.ModError);
         }
     }
-    const TFileResult missing = LoadDataFile(AppPath(QStringLiteral("nothere.dat")));
+    const TFileResult missing = LoadDataFile(AppPath(QStringLiteral("nothere.dat")), ALL);
     EXPECT_EQ(missing.Status, TFileResult::OpenError);
     EXPECT_TRUE(missing.Message.contains(QStringLiteral("nothere.dat")));
 }
 
 TEST_F(DataFileTest, SaveFailureNamesTheFileAndKeepsModified) {
-    ALL.Modified = true;
-    const TFileResult r = SaveDataFile(AppPath(QStringLiteral("no/such/dir/x.dat")));
+    SetModified(true);
+    const TFileResult r = SaveDocument(Document(), AppPath(QStringLiteral("no/such/dir/x.dat")));
     EXPECT_EQ(r.Status, TFileResult::WriteError);
     EXPECT_TRUE(r.Message.contains(QStringLiteral("x.dat")));
     EXPECT_TRUE(ALL.Modified);
+    EXPECT_TRUE(Document().DataFileName().isEmpty());
 }
 
-TEST_F(DataFileTest, NewAsksBeforeDiscardingChanges) {
-    TScriptedPrompter p;
-    ALL.Modified = true;
-    ALL.RadioImage[40] = 0x12;
-    p.Answers = {Msg::Yes};
-    p.SaveNames = {AppPath(QStringLiteral("saved"))};
-    FileNew();
-    EXPECT_EQ(p.Texts(), QStringList{LanguageTexts.SaveProgram});
-    EXPECT_EQ(ReadFileBytes(AppPath(QStringLiteral("saved.dat"))).at(40), 0x12)
-        << "saved before the reset, .dat added";
-    EXPECT_EQ(ALL.RadioImage[40], 0xFF);
-    EXPECT_TRUE(DataFileName.isEmpty());
-    EXPECT_FALSE(ALL.Modified);
-    EXPECT_TRUE(Views.Calls.contains(QStringLiteral("refresh1")));
+// New and Open throw the data away only after No, or after Yes and a save that succeeded. A
+// cancelled or failed save keeps everything as it was. (The model change and closing are the
+// main window's, tested there with the same table.)
+TEST_F(DataFileTest, NewAndOpenDiscardOnlyAfterNoOrASuccessfulSave) {
+    enum class Answer { No, YesSaved, YesCancelled, YesFailed };
+    const QString other = MakeFile(QStringLiteral("other.dat"), "50544B5049400470E807030F0E07FFFF");
+    for (const bool open : {false, true}) {
+        for (const Answer answer : {Answer::No, Answer::YesSaved, Answer::YesCancelled, Answer::YesFailed}) {
+            StartProgram();
+            const std::string name = (open ? "Open, " : "New, ") + std::to_string(int(answer));
+            ASSERT_TRUE(EditChannelField(Document(), 1, ChannelField::RxFreq, QStringLiteral("455.1")));
+            const TRadioImage typed = ALL.RadioImage;
+            TScriptedPrompter p;
+            p.Answers = {answer == Answer::No ? Msg::No : Msg::Yes};
+            const QString target = AppPath(QStringLiteral("kept.dat"));
+            QFile::remove(target);
+            if (answer == Answer::YesSaved) {
+                p.SaveNames = {target};
+            } else if (answer == Answer::YesFailed) {
+                p.SaveNames = {AppPath(QStringLiteral("no/such/dir/kept.dat"))};
+            }
+            p.OpenNames = {other};
+            open ? FileOpen() : FileNew();
 
-    ALL.Modified = false;
+            EXPECT_EQ(p.Texts().value(0), LanguageTexts.SaveProgram) << name;
+            const bool goesOn = answer == Answer::No || answer == Answer::YesSaved;
+            EXPECT_EQ(p.OpenDialogs, open && goesOn ? 1 : 0) << name;
+            if (goesOn) {
+                EXPECT_NE(ALL.RadioImage, typed) << name;
+                EXPECT_FALSE(ALL.Modified) << name;
+                EXPECT_EQ(Document().DataFileName(), open ? other : QString()) << name;
+                EXPECT_EQ(Document().History().count(), 0) << name << ": a fresh history";
+            } else {
+                EXPECT_EQ(ALL.RadioImage, typed) << name << ": the typed channel is still there";
+                EXPECT_TRUE(ALL.Modified) << name;
+                EXPECT_TRUE(Document().DataFileName().isEmpty()) << name;
+            }
+            if (answer == Answer::YesSaved) {
+                const QByteArray file = ReadFileBytes(target);
+                EXPECT_EQ(file.mid(ChannelOffset(1), 4), Hex("00005145")) << name << ": saved before";
+            } else {
+                EXPECT_FALSE(QFile::exists(target)) << name;
+            }
+            EXPECT_EQ(p.Errors.size(), answer == Answer::YesFailed ? 1 : 0) << name;
+        }
+    }
+}
+
+TEST_F(DataFileTest, NewWithoutChangesAsksNothing) {
+    TScriptedPrompter p;
+    ALL.RadioImage[40] = 0x12;
     FileNew();
-    EXPECT_EQ(p.Messages.size(), 1) << "nothing to ask without changes";
+    EXPECT_TRUE(p.Messages.isEmpty());
+    EXPECT_EQ(ALL.RadioImage[40], 0xFF);
+    EXPECT_FALSE(ALL.Modified);
 }
 
 TEST_F(DataFileTest, OpenStates) {
@@ -227,31 +256,29 @@ TEST_F(DataFileTest, OpenStates) {
 
     { // Cancelled: nothing changes.
         TScriptedPrompter p;
-        DataFileName = QStringLiteral("old.dat");
+        Document().MarkSaved(QStringLiteral("old.dat"));
         FileOpen();
         EXPECT_EQ(p.OpenDialogs, 1);
-        EXPECT_EQ(DataFileName, QStringLiteral("old.dat"));
+        EXPECT_EQ(Document().DataFileName(), QStringLiteral("old.dat"));
     }
-    { // Accepted: the file's data, its name, nothing modified, views refreshed.
+    { // Accepted: the file's data and name, nothing modified, the views told.
         TScriptedPrompter p;
-        ALL.Modified = false;
+        QSignalSpy replaced(&Document(), &TDocument::Replaced);
         p.OpenNames = {good};
-        Views.Calls.clear();
         FileOpen();
-        EXPECT_EQ(DataFileName, good);
+        EXPECT_EQ(Document().DataFileName(), good);
         EXPECT_FALSE(ALL.Modified);
         EXPECT_EQ(ALL.RadioImage[100], 100);
-        EXPECT_EQ(Views.Calls, QStringList({QStringLiteral("status"), QStringLiteral("refresh1"),
-                                            QStringLiteral("status")}));
+        EXPECT_EQ(replaced.size(), 1);
     }
     { // Unknown model: no name, the message, image and Modified unchanged.
         TScriptedPrompter p;
-        ALL.Modified = true;
+        SetModified(true);
         ALL.RadioImage[100] = 0x55;
         p.OpenNames = {bad};
         p.Answers = {Msg::No};
         FileOpen();
-        EXPECT_TRUE(DataFileName.isEmpty());
+        EXPECT_TRUE(Document().DataFileName().isEmpty());
         EXPECT_EQ(p.Texts(), QStringList({LanguageTexts.SaveProgram, LanguageTexts.ModError}));
         EXPECT_EQ(p.Messages.last().Caption, LanguageTexts.Confirmation);
         EXPECT_TRUE(ALL.Modified);
@@ -259,51 +286,44 @@ TEST_F(DataFileTest, OpenStates) {
     }
     { // Unreadable file: an error naming it; the previous name stays with the previous data.
         TScriptedPrompter p;
-        DataFileName = good;
-        ALL.Modified = false;
+        Document().MarkSaved(good);
         p.OpenNames = {shortFile};
         FileOpen();
-        EXPECT_EQ(DataFileName, good);
+        EXPECT_EQ(Document().DataFileName(), good);
         ASSERT_EQ(p.Errors.size(), 1);
         EXPECT_TRUE(p.Errors.first().contains(QStringLiteral("short.dat")));
-    }
-    { // Yes to saving, then cancelling the save dialog, still shows the open dialog.
-        TScriptedPrompter p;
-        DataFileName.clear();
-        ALL.Modified = true;
-        p.Answers = {Msg::Yes};
-        FileOpen();
-        EXPECT_EQ(p.SaveDialogs, 1);
-        EXPECT_EQ(p.OpenDialogs, 1);
     }
 }
 
 TEST_F(DataFileTest, SaveAndSaveAsStates) {
     TScriptedPrompter p;
     const QString named = AppPath(QStringLiteral("named.dat"));
-    DataFileName = named;
-    ALL.Modified = true;
+    Document().MarkSaved(named);
+    SetModified(true);
     EXPECT_TRUE(FileSave(false));
     EXPECT_EQ(p.SaveDialogs, 0) << "a named file is saved without a dialog";
     EXPECT_FALSE(ALL.Modified);
     EXPECT_TRUE(QFile::exists(named));
 
-    ALL.Modified = true;
+    SetModified(true);
     EXPECT_FALSE(FileSave(true)); // Save As, cancelled
     EXPECT_EQ(p.SaveDialogs, 1);
-    EXPECT_TRUE(DataFileName.isEmpty()) << "after a cancelled Save As the name is gone";
+    EXPECT_TRUE(Document().DataFileName().isEmpty()) << "after a cancelled Save As the name is gone";
     EXPECT_TRUE(ALL.Modified);
 
     p.SaveNames = {AppPath(QStringLiteral("other.bin"))};
     EXPECT_TRUE(FileSave(false));
     EXPECT_EQ(p.SaveDialogs, 2) << "the next Save asks for a name";
-    EXPECT_EQ(DataFileName, AppPath(QStringLiteral("other.bin"))) << "an extension the user typed is kept";
+    EXPECT_EQ(Document().DataFileName(), AppPath(QStringLiteral("other.bin")))
+        << "an extension the user typed is kept";
 
     p.SaveNames = {AppPath(QStringLiteral("missing/dir/x.dat"))};
-    ALL.Modified = true;
+    SetModified(true);
     EXPECT_FALSE(FileSave(true));
     EXPECT_EQ(p.Errors.size(), 1);
     EXPECT_TRUE(ALL.Modified);
+    EXPECT_EQ(Document().DataFileName(), AppPath(QStringLiteral("other.bin")))
+        << "a failed save keeps the name";
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "scriptedprompter.h"
 #include "windowtest.h"
 
+#include "app/core/document.h"
 #include "app/core/globals.h"
 #include "editors/binfoedit.h"
+#include "editors/freqreporter.h"
 
 #include "model/channel.h"
 
@@ -25,7 +27,7 @@ protected:
         AppFixture::SetUp();
         StartProgram();
         SelectBand("400 - 470MHz");
-        ALL.Modified = false;
+        SetModified(false);
     }
 
     void Open(int channel) {
@@ -76,7 +78,6 @@ TEST_F(BInfoEditTest, TypingAReceiveFrequency) {
         {"446.00625", "446.00625", "25066044 25066044", nullptr},
         {"446.007", "446.00500", "00056044 00056044", nullptr},
         {"500", "500.00000", "00000050 00000050", "OutRange"},
-        {"700", "470.00000", "00000047 00000047", "ErrRange"},
     };
     int channel = 0;
     for (const Case& c : cases) {
@@ -89,24 +90,40 @@ TEST_F(BInfoEditTest, TypingAReceiveFrequency) {
         EXPECT_EQ(Get<QLineEdit>("eTX")->text(), QLatin1String(c.Shown)) << "transmit follows receive";
         // A new channel: no tones, the power box's choice (High), wide, options off, bit 7 set.
         EXPECT_EQ(ChannelBytes(channel), Hex(c.Bytes) + Hex("FFFF FFFF FB FFFFFF")) << c.Typed;
-        const QString expected = !c.Message                               ? QString()
-                                 : QLatin1String(c.Message) == "OutRange" ? LanguageTexts.OutRange
-                                                                          : LanguageTexts.ErrRange;
+        const QString expected = c.Message ? LanguageTexts.OutRange : QString();
         EXPECT_EQ(Prompter.Texts(), expected.isEmpty() ? QStringList() : QStringList{expected}) << c.Typed;
         EXPECT_EQ(EnabledControls().size(), 11) << c.Typed;
         EXPECT_TRUE(ALL.Modified);
-        EXPECT_EQ(Services.Refreshes.value(Services.Refreshes.size() - 1), 0) << "the table redraws the row";
     }
 }
 
-TEST_F(BInfoEditTest, ATextThatIsNoNumberStoresNothing) {
-    Open(1);
-    const TRadioImage before = ALL.RadioImage;
-    Enter(Get<QLineEdit>("eRx"), QStringLiteral("1.2.3"));
-    EXPECT_EQ(Prompter.Texts(), QStringList{LanguageTexts.ErrRange});
-    EXPECT_EQ(Get<QLineEdit>("eRx")->text(), QStringLiteral("1.2.3")) << "the box keeps the text";
-    EXPECT_EQ(ALL.RadioImage, before);
-    EXPECT_FALSE(ALL.Modified);
+// No number, or one the model cannot use, in either box: the entry is refused with a message that
+// names it, the box keeps it for correction, and nothing is stored.
+TEST_F(BInfoEditTest, ARefusedFrequencyStoresNothingAndStaysForCorrection) {
+    const struct {
+        const char* Box;
+        const char* Typed;
+        FreqMessage Message;
+    } cases[] = {
+        {"eRx", "1.2.3", FreqMessage::NotANumber},   {"eRx", "700", FreqMessage::ErrRange},
+        {"eRx", "446123456", FreqMessage::ErrRange}, {"eTX", "44.6.1", FreqMessage::NotANumber},
+        {"eTX", "200", FreqMessage::ErrRange},
+    };
+    for (const auto& c : cases) {
+        SetChannelBytes(1, Hex("00006044 00006044 FFFF FFFF FB FFFFFF"));
+        Open(1);
+        const TRadioImage before = ALL.RadioImage;
+        Prompter.Messages.clear();
+        auto* box = Get<QLineEdit>(c.Box);
+        Enter(box, QLatin1String(c.Typed));
+        EXPECT_EQ(Prompter.Texts(), QStringList{FrequencyMessageText(c.Message, QLatin1String(c.Typed))})
+            << c.Typed;
+        EXPECT_EQ(box->text(), QLatin1String(c.Typed)) << "the box keeps the text";
+        EXPECT_EQ(ALL.RadioImage, before) << c.Typed;
+        EXPECT_FALSE(ALL.Modified) << c.Typed;
+        EXPECT_FALSE(Window->StorePendingEntry()) << c.Typed << ": a command's pre-step stops too";
+        EXPECT_EQ(ALL.RadioImage, before) << c.Typed;
+    }
 }
 
 TEST_F(BInfoEditTest, ErasingTheReceiveFrequencyEmptiesTheChannel) {
@@ -159,8 +176,8 @@ TEST_F(BInfoEditTest, ToneBoxes) {
         const char* Bytes;
     };
     const Case cases[] = {
-        {"cbQT", "88", "88.0", 8, "8008"},       {"cbQT", "d023n", "D777N", 8, "7787"},
-        {"cbDQT", "D023n", "D023n", 10, "2380"}, {"cbDQT", "400", "290.0", 10, "0029"},
+        {"cbQT", "88", "88.0", 8, "8008"},       {"cbQT", "d023n", "D023N", 8, "2380"},
+        {"cbDQT", "D023n", "D023N", 10, "2380"}, {"cbDQT", "400", "290.0", 10, "0029"},
         {"cbQT", "", "None", 8, "FFFF"},
     };
     for (const Case& c : cases) {

@@ -5,9 +5,11 @@
 #include "scriptedprompter.h"
 #include "windowtest.h"
 
+#include "app/core/document.h"
 #include "app/core/globals.h"
 #include "editors/channeltable.h"
 #include "editors/chinfo.h"
+#include "editors/freqreporter.h"
 
 #include "model/channel.h"
 
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QUndoStack>
 
 namespace {
 
@@ -31,7 +34,7 @@ protected:
         AppFixture::SetUp();
         StartProgram();
         SelectBand("400 - 470MHz");
-        ALL.Modified = false;
+        SetModified(false);
     }
 
     void Open() {
@@ -74,9 +77,6 @@ TEST_F(ChInfoTest, TypingAReceiveFrequencyCreatesTheChannel) {
         {"446.007", "446.00500", "00056044 00056044", nullptr},   // down to the 5 kHz raster
         {"446,00625", "446.00625", "25066044 25066044", nullptr}, // a comma is the decimal separator
         {"480", "480.00000", "00000048 00000048", "OutRange"},    // outside the band, kept
-        {"700", "470.00000", "00000047 00000047", "ErrRange"},    // beyond the model: band edge
-        {"200", "400.00000", "00000040 00000040", "ErrRange"},
-        {"1.2.3", "470.00000", "00000047 00000047", "OutRange"}, // no number: the band's top
     };
     Open();
     int channel = 0;
@@ -86,21 +86,59 @@ TEST_F(ChInfoTest, TypingAReceiveFrequencyCreatesTheChannel) {
         TypeInto(channel, ChCol::RxFreq, QLatin1String(c.Typed));
         EXPECT_EQ(Model->Text(channel - 1, ChCol::RxFreq), QLatin1String(c.Shown)) << c.Typed;
         EXPECT_EQ(ChannelBytes(channel), Hex(c.Bytes) + Hex(NewChannelTail)) << c.Typed;
-        const QString expected = !c.Message                               ? QString()
-                                 : QLatin1String(c.Message) == "OutRange" ? LanguageTexts.OutRange
-                                                                          : LanguageTexts.ErrRange;
+        const QString expected = c.Message ? LanguageTexts.OutRange : QString();
         EXPECT_EQ(Prompter.Texts(), expected.isEmpty() ? QStringList() : QStringList{expected}) << c.Typed;
         if (!Prompter.Messages.isEmpty()) {
             EXPECT_EQ(Prompter.Messages[0].Caption, LanguageTexts.Caution);
         }
     }
     EXPECT_TRUE(ALL.Modified);
+    EXPECT_EQ(Document().History().count(), 4) << "one step per channel created";
     EXPECT_EQ(Model->Text(0, ChCol::TxFreq), QStringLiteral("446.00625"));
     EXPECT_EQ(Model->Text(0, ChCol::RxTone), QStringLiteral("None"));
     EXPECT_EQ(Model->Text(0, ChCol::Power), QStringLiteral("High"));
     EXPECT_EQ(Model->Text(0, ChCol::Width), QStringLiteral("Wide"));
     EXPECT_EQ(Model->Text(0, ChCol::BusyLock), QStringLiteral("No"));
-    EXPECT_TRUE(Services.Refreshes.contains(2)) << "the edit window reloads";
+}
+
+// No number, or a number the model cannot use, is refused: nothing is stored and the cell opens
+// again with the text as typed, for correction.
+TEST_F(ChInfoTest, ARefusedFrequencyStoresNothingAndComesBackForCorrection) {
+    const struct {
+        const char* Typed;
+        FreqMessage Message;
+    } cases[] = {
+        {"44.6.1", FreqMessage::NotANumber},
+        {"446123456", FreqMessage::ErrRange},
+        {"700", FreqMessage::ErrRange},
+        {"200", FreqMessage::ErrRange},
+    };
+    Open();
+    for (const auto& c : cases) {
+        for (const int column : {ChCol::RxFreq, ChCol::TxFreq}) {
+            StartProgram();
+            SelectBand("400 - 470MHz");
+            SetChannelBytes(2, Hex("00006044 00006044 FFFF FFFF FB FFFFFF"));
+            Model->AllChanged();
+            const QByteArray before = ChannelBytes(2);
+            Prompter.Messages.clear();
+            TypeInto(2, column, QLatin1String(c.Typed));
+            ProcessEvents();
+            EXPECT_EQ(ChannelBytes(2), before) << c.Typed;
+            EXPECT_EQ(Document().History().count(), 0) << c.Typed;
+            ASSERT_EQ(Prompter.Messages.size(), 1) << c.Typed;
+            EXPECT_EQ(Prompter.Messages[0].Text, FrequencyMessageText(c.Message, QLatin1String(c.Typed)));
+            EXPECT_TRUE(Prompter.Messages[0].Text.contains(QLatin1String(c.Typed)) ||
+                        c.Message == FreqMessage::ErrRange)
+                << "the message names the entry";
+            auto* editor = qobject_cast<QLineEdit*>(Editor());
+            ASSERT_NE(editor, nullptr) << c.Typed << ": the cell is open again";
+            EXPECT_EQ(editor->text(), QLatin1String(c.Typed));
+            EXPECT_EQ(Grid->currentIndex(), Cell(2, column));
+            EXPECT_FALSE(Table->EndEditing()) << "a command's pre-step is refused as well";
+            ProcessEvents();
+        }
+    }
 }
 
 TEST_F(ChInfoTest, CreatingKeepsTheBitsAndBytesNoColumnShows) {
@@ -220,7 +258,7 @@ TEST_F(ChInfoTest, SelectorBoxesStoreTheirBit) {
         EXPECT_FALSE(box->isVisible()) << "a choice ends the entry";
         EXPECT_EQ(Model->Text(2, c.Column), box->itemText(c.Item));
         EXPECT_TRUE(ALL.Modified);
-        ALL.Modified = false;
+        SetModified(false);
     }
 }
 
@@ -233,7 +271,8 @@ TEST_F(ChInfoTest, ToneBoxesNormaliseWhatIsTyped) {
     const Case cases[] = {
         {"88", "88.0", "8008"},     {"88.5", "88.5", "8508"},   {"12", "30.0", "0003"},
         {"300", "290.0", "0029"},   {"D023N", "D023N", "2380"}, {"D023n", "D023N", "2380"},
-        {"d023n", "D777N", "7787"}, {"D083N", "D777N", "7787"}, {"D754I", "D754I", "54C7"},
+        {"d023n", "D023N", "2380"}, {"D083N", "D777N", "7787"}, {"D754I", "D754I", "54C7"},
+        {"d754i", "D754I", "54C7"},
     };
     for (const Case& c : cases) {
         SetChannelBytes(5, Hex("00506244 00506244 FFFF FFFF FB FFFFFF"));
@@ -301,7 +340,7 @@ TEST_F(ChInfoTest, DoubleClickOnAToneBoxPicksFromTheTables) {
     EXPECT_TRUE(ALL.Modified);
 
     // Closing the picker without a pick changes nothing.
-    ALL.Modified = false;
+    SetModified(false);
     ClickCell(Grid, Cell(6, ChCol::RxTone));
     box = qobject_cast<QComboBox*>(Editor());
     ASSERT_NE(box, nullptr);
@@ -394,14 +433,15 @@ cbHave.1=Nope
     EXPECT_EQ(box->itemText(0), QStringLiteral("off")) << "the tone lists come from cxDcts";
     EXPECT_EQ(box->itemText(1), QStringLiteral("67.0"));
 
-    // A list whose first entry differs from the no-tone text makes that entry a tone text like
-    // any other: it is stored as D777N.
+    // The first entry of the list is no tone, even when its text differs from the no-tone text.
+    SetChannelBytes(1, Hex("00506244 00506244 7006 7006 FB FFFFFF"));
+    Model->AllChanged();
     ClickCell(Grid, Cell(1, ChCol::TxTone));
     auto* editor = qobject_cast<QComboBox*>(Editor());
     ASSERT_NE(editor, nullptr);
     editor->setCurrentIndex(0);
     emit editor->activated(0);
-    EXPECT_EQ(ChannelBytes(1).mid(10, 2), Hex("7787"));
+    EXPECT_EQ(ChannelBytes(1).mid(10, 2), Hex("FFFF"));
 }
 
 } // namespace

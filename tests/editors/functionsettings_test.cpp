@@ -3,7 +3,7 @@
 #include "editortest.h"
 #include "guitest.h"
 
-#include "app/core/imageedit.h"
+#include "app/core/document.h"
 #include "editors/functionsettings.h"
 
 #include <QCheckBox>
@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QUndoStack>
 
 namespace {
 
@@ -209,13 +210,14 @@ TEST_F(FunctionSettingsTest, ReportInTheChosenLanguage) {
 TEST_F(FunctionSettingsTest, FollowsSettingsChangedElsewhere) {
     TfBFunSet w;
     w.show();
-    EditImage(
-        [](TRadioImage& im) {
-            im[306] = 1;
-            return true;
-        },
-        true, NoRefresh);
+    Document().Edit(QStringLiteral("elsewhere"), [](TRadioImage& im) {
+        im[306] = 1;
+        return true;
+    });
     EXPECT_EQ(w.cxScan->currentText(), "On");
+    Document().History().undo();
+    EXPECT_EQ(w.cxScan->currentText(), "Off") << "an undo shows as well";
+    Document().History().redo();
     w.cxAlt->setCurrentIndex(1);
     EXPECT_EQ(ALL.RadioImage[306], 1) << "the next store keeps the change made elsewhere";
 }

@@ -59,7 +59,7 @@ TEST_F(LanguageDialogTest, NoChangeDoesNothing) {
     };
     for (const Case& c : cases) {
         StartInLanguage("Chinese|English", 1);
-        ALL.Modified = true;
+        SetModified(true);
         TRecordingServices services;
         RunChoosing(c.index, c.ok);
         EXPECT_EQ(ALL.LanguageName, "English") << c.name;
@@ -89,13 +89,8 @@ TEST_F(LanguageDialogTest, IndexOutsideTheListSelectsNothing) {
 TEST_F(LanguageDialogTest, ModifiedSurvivesTheChange) {
     for (const bool modified : {true, false}) {
         StartInLanguage("Chinese|English", 1);
-        ALL.Modified = modified;
+        SetModified(modified);
         TRecordingServices services;
-        services.OnCall = [](const QString& call) {
-            if (call == "ShowChannelTable") {
-                ALL.Modified = true;
-            }
-        };
         RunChoosing(0, true);
         EXPECT_EQ(services.Calls, ChangeSteps);
         EXPECT_EQ(ALL.Modified, modified);

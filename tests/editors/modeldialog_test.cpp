@@ -3,12 +3,17 @@
 #include "guitest.h"
 #include "recordingservices.h"
 #include "scriptedprompter.h"
+#include "windowtest.h"
 
 #include "app/core/datafile.h"
+#include "app/core/document.h"
+#include "app/core/language.h"
 #include "editors/modeldialog.h"
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QUndoStack>
 
 namespace {
 
@@ -67,15 +72,21 @@ TEST_F(ModelDialogTest, ModelChange) {
          {Msg::Yes, Msg::No},
          {"ClearData", "SaveProgram"},
          true},
+        {"yes to ClearData, yes to saving, save cancelled",
+         true,
+         true,
+         {Msg::Yes, Msg::Yes},
+         {"ClearData", "SaveProgram"},
+         false},
     };
     for (const Case& c : cases) {
         StartProgram();
         ALL.RadioImage[40] = 0x12; // a channel byte the new image replaces
-        ALL.Modified = c.modified;
+        SetModified(c.modified);
         const TRadioImage before = ALL.RadioImage;
         TScriptedPrompter prompter;
         prompter.Answers = c.answers;
-        TRecordingServices services;
+        QSignalSpy replaced(&Document(), &TDocument::Replaced);
 
         Choose("Quellor(VHF)", "136 - 174MHz", c.ok);
         RunModelDialog(nullptr);
@@ -96,22 +107,29 @@ TEST_F(ModelDialogTest, ModelChange) {
             EXPECT_EQ(ALL.RadioImage[341], BandList.CodeOf(QStringLiteral("136 - 174MHz"))) << c.name;
             EXPECT_EQ(ImageBytes(304, 20),
                       Hex("01 01 00 00 05 01 01 01 00 01 FF FF FF 01 03 FF 01 05 01 06"));
-            EXPECT_FALSE(ALL.Modified) << c.name;
-            EXPECT_TRUE(DataFileName.isEmpty());
-            EXPECT_TRUE(services.Calls.contains("RefreshViews 1")) << c.name;
+            EXPECT_TRUE(ALL.Modified) << c.name << ": one step, which Undo takes back";
+            EXPECT_EQ(Document().History().undoText(), LangText("StepModel"));
+            EXPECT_TRUE(Document().DataFileName().isEmpty());
+            EXPECT_EQ(replaced.size(), 1) << c.name;
+            Document().History().undo();
+            EXPECT_EQ(ALL.ModelName, "Quellor(UHF)") << c.name;
+            EXPECT_EQ(ALL.BandText, "450 - 470MHz") << c.name;
+            EXPECT_TRUE(ALL.RadioImage == before) << c.name;
         } else {
             EXPECT_EQ(ALL.ModelName, "Quellor(UHF)") << c.name;
             EXPECT_EQ(ALL.BandText, "450 - 470MHz") << c.name;
             EXPECT_TRUE(ALL.RadioImage == before) << c.name;
             EXPECT_EQ(ALL.Modified, c.modified) << c.name;
-            EXPECT_TRUE(services.Calls.isEmpty()) << c.name;
+            EXPECT_TRUE(replaced.isEmpty()) << c.name;
         }
     }
 }
 
-TEST_F(ModelDialogTest, SavingFirstWritesTheOldImageUnderTheNewBand) {
+// Saved before the model changes, so the file carries the header of the model its data belong to.
+TEST_F(ModelDialogTest, SavingFirstWritesTheOldImageUnderItsOwnModel) {
+    SelectBand("400 - 470MHz");
     ALL.RadioImage[40] = 0x12;
-    ALL.Modified = true;
+    SetModified(true);
     TScriptedPrompter prompter;
     prompter.Answers = {Msg::Yes, Msg::Yes};
     prompter.SaveNames = {AppPath(QStringLiteral("old.dat"))};
@@ -120,10 +138,10 @@ TEST_F(ModelDialogTest, SavingFirstWritesTheOldImageUnderTheNewBand) {
 
     const QByteArray file = ReadFileBytes(AppPath(QStringLiteral("old.dat")));
     ASSERT_EQ(file.size(), 448);
-    EXPECT_EQ(file.mid(0, 8), Hex("50 54 4B 50 49 13 61 74"));
+    EXPECT_EQ(file.mid(0, 8), Hex("50 54 4B 50 49 40 04 70"));
     EXPECT_EQ(quint8(file[40]), 0x12) << "the data from before the change";
     EXPECT_EQ(ALL.RadioImage[40], 0xFF);
-    EXPECT_FALSE(ALL.Modified);
+    EXPECT_EQ(ALL.BandText, "136 - 174MHz");
 }
 
 TEST_F(ModelDialogTest, TheSameChoiceStillStartsANewImage) {

@@ -17,7 +17,6 @@ public:
     std::function<void(const QString& call)> OnCall;
 
     void UpdateStatus() override { Record(QStringLiteral("UpdateStatus")); }
-    void RefreshViews(int kind) override { Record(QStringLiteral("RefreshViews %1").arg(kind)); }
     void SelectChannelNode(int kind) override { Record(QStringLiteral("SelectChannelNode %1").arg(kind)); }
     void CloseChildWindows() override { Record(QStringLiteral("CloseChildWindows")); }
     void ShowChannelTable() override { Record(QStringLiteral("ShowChannelTable")); }

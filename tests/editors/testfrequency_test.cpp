@@ -3,6 +3,7 @@
 #include "guitest.h"
 #include "scriptedprompter.h"
 
+#include "editors/freqreporter.h"
 #include "editors/testfrequency.h"
 
 #include <QHeaderView>
@@ -35,8 +36,8 @@ TEST_F(TestFrequencyTest, EntriesAreCheckedAgainstModelAndBand) {
     const Case cases[] = {
         {"430", "430.00000", {}},
         {"480", "480.00000", {LanguageTexts.OutRange}},
-        {"700", "470.00000", {LanguageTexts.ErrRange}},
-        {"100", "400.00000", {LanguageTexts.ErrRange}},
+        {"700", nullptr, {FrequencyMessageText(FreqMessage::ErrRange, QStringLiteral("700.00000"))}},
+        {"100", nullptr, {FrequencyMessageText(FreqMessage::ErrRange, QStringLiteral("100.00000"))}},
         {" 446.00625 ", "446.00625", {}},
         {"446.003", "446.00300", {}},
         {"abc", nullptr, {}},

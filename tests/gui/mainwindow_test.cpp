@@ -6,6 +6,7 @@
 #include "windowtest.h"
 
 #include "app/core/datafile.h"
+#include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/inifile.h"
 #include "app/mainwindow.h"
@@ -34,6 +35,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QUrl>
 
 namespace {
@@ -66,6 +68,11 @@ protected:
         return Frame->ChildArea()->subWindowList(QMdiArea::CreationOrder);
     }
     TfChInfo* Table() const { return Frame->ChildWindow<TfChInfo>(); }
+    // The title as the desktop shows it: the modified mark in place of "[*]".
+    QString Title() const {
+        return QString(Frame->windowTitle())
+            .replace(QStringLiteral("[*]"), Frame->isWindowModified() ? QStringLiteral("*") : QString());
+    }
     TfBInfoEdit* Edit() const { return Frame->ChildWindow<TfBInfoEdit>(); }
     QTreeWidget* Tree() const { return Find<QTreeWidget>(Frame.get(), "cxNavTree"); }
     QTreeWidgetItem* ChannelNode(int channel) const {
@@ -99,15 +106,15 @@ protected:
 };
 
 TEST_F(MainWindowTest, FirstShowCompletesTheStart) {
-    ALL.Modified = true;
+    SetModified(true);
     Open();
-    EXPECT_EQ(Frame->windowTitle(), QStringLiteral("Quellor"));
+    EXPECT_EQ(Title(), QStringLiteral("Quellor"));
     EXPECT_EQ(ALL.ModelName, QStringLiteral("Quellor(UHF)"));
     EXPECT_EQ(ALL.BandText, QStringLiteral("450 - 470MHz"));
     EXPECT_EQ(ALL.BandLow, 450.0);
     EXPECT_EQ(ALL.BandHigh, 470.0);
     EXPECT_FALSE(ALL.Modified);
-    EXPECT_TRUE(DataFileName.isEmpty());
+    EXPECT_TRUE(Document().DataFileName().isEmpty());
     ASSERT_NE(Table(), nullptr) << "the channel table opens at start";
     EXPECT_EQ(Frames().size(), 1);
     EXPECT_EQ(Frames()[0]->pos(), QPoint(20, 20));
@@ -155,9 +162,9 @@ TEST_F(MainWindowTest, ShortcutsReachTheirCommandsFromTheTable) {
     Table()->Grid()->setFocus();
     PressKey(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(Prompter.SaveDialogs, 1) << "Ctrl+A is Save As, not select all";
-    DataFileName = AppPath(QStringLiteral("old.dat"));
+    Document().MarkSaved(AppPath(QStringLiteral("old.dat")));
     PressKey(Qt::Key_N, Qt::ControlModifier);
-    EXPECT_TRUE(DataFileName.isEmpty()) << "Ctrl+N is New";
+    EXPECT_TRUE(Document().DataFileName().isEmpty()) << "Ctrl+N is New";
     // In an entry the editing keys stay the entry's.
     TypeInTable(2, QStringLiteral("446"));
     PressKey(Qt::Key_A, Qt::ControlModifier);
@@ -397,18 +404,24 @@ TEST_F(MainWindowTest, TableEditWindowAndTreeStayInStep) {
     EXPECT_EQ(Table()->Model()->Text(4, ChCol::TxFreq), QStringLiteral("455.00000"));
 }
 
-TEST_F(MainWindowTest, ReplacingTheImageReopensTheTable) {
+// A replacement (a read here) and its undo reach every open view; no window closes for it.
+TEST_F(MainWindowTest, ReplacingTheDataReloadsEveryOpenView) {
     Open();
     Frame->RunCommand(10);
     TfChInfo* before = Table();
-    ALL.Modified = true;
-    AfterRadioRead();
+    TRadioState read = ALL;
+    ASSERT_TRUE(StoreChannelField(read.RadioImage, 1, ChannelField::RxFreq, QStringLiteral("446.00625")));
+    Document().Replace(QStringLiteral("Read from radio"), read, QString(), TDocument::TReplace::Step);
     ProcessEvents();
-    EXPECT_EQ(Edit(), nullptr);
-    ASSERT_NE(Table(), nullptr);
-    EXPECT_NE(Table(), before);
-    EXPECT_EQ(Frames().size(), 1);
+    ASSERT_EQ(Table(), before);
+    ASSERT_NE(Edit(), nullptr);
+    EXPECT_EQ(Table()->Model()->Text(0, ChCol::RxFreq), QStringLiteral("446.00625"));
+    EXPECT_EQ(Find<QLineEdit>(Edit(), "eRx")->text(), QStringLiteral("446.00625"));
     EXPECT_TRUE(ALL.Modified) << "a read leaves the data modified";
+    Document().History().undo();
+    EXPECT_TRUE(Table()->Model()->Text(0, ChCol::RxFreq).isEmpty());
+    EXPECT_TRUE(Find<QLineEdit>(Edit(), "eRx")->text().isEmpty());
+    EXPECT_FALSE(ALL.Modified);
 }
 
 TEST_F(MainWindowTest, FileCommandsShowTheFileInTheCaption) {
@@ -417,17 +430,16 @@ TEST_F(MainWindowTest, FileCommandsShowTheFileInTheCaption) {
     Frame->RunCommand(4);
     const QString saved = AppPath(QStringLiteral("radio.dat"));
     EXPECT_TRUE(QFile::exists(saved)) << ".dat is added to a name without extension";
-    EXPECT_EQ(Frame->windowTitle(), QStringLiteral("Quellor [") + QDir::toNativeSeparators(saved) + u']');
+    EXPECT_EQ(Title(), QStringLiteral("Quellor [") + QDir::toNativeSeparators(saved) + u']');
 
     Frame->RunCommand(1);
-    EXPECT_EQ(Frame->windowTitle(), QStringLiteral("Quellor"));
+    EXPECT_EQ(Title(), QStringLiteral("Quellor"));
 
     Prompter.OpenNames = {FixtureDir() + QStringLiteral("mixed.dat")};
     Frame->RunCommand(2);
     ProcessEvents();
-    EXPECT_EQ(Frame->windowTitle(), QStringLiteral("Quellor [") +
-                                        QDir::toNativeSeparators(FixtureDir() + QStringLiteral("mixed.dat")) +
-                                        u']');
+    EXPECT_EQ(Title(), QStringLiteral("Quellor [") +
+                           QDir::toNativeSeparators(FixtureDir() + QStringLiteral("mixed.dat")) + u']');
     ASSERT_NE(Table(), nullptr);
     EXPECT_EQ(Table()->Model()->Text(0, ChCol::RxFreq), QStringLiteral("446.00625"));
     EXPECT_EQ(Table()->Model()->Text(2, ChCol::TxTone), QStringLiteral("250.3"));
@@ -436,7 +448,7 @@ TEST_F(MainWindowTest, FileCommandsShowTheFileInTheCaption) {
     Prompter.OpenNames = {FixtureDir() + QStringLiteral("unknown.dat")};
     Frame->RunCommand(2);
     EXPECT_EQ(Prompter.Texts().last(), LanguageTexts.ModError);
-    EXPECT_EQ(Frame->windowTitle(), QStringLiteral("Quellor")) << "a refused file leaves no name";
+    EXPECT_EQ(Title(), QStringLiteral("Quellor")) << "a refused file leaves no name";
 }
 
 TEST_F(MainWindowTest, CloseQuestions) {
@@ -460,7 +472,7 @@ TEST_F(MainWindowTest, CloseQuestions) {
     for (const Case& c : cases) {
         ++n;
         Open();
-        ALL.Modified = c.Modified;
+        SetModified(c.Modified);
         Prompter.Messages.clear();
         Prompter.Answers = c.Answers;
         const QString path = AppPath(QStringLiteral("exit%1.dat").arg(n));
@@ -520,7 +532,7 @@ TEST_F(MainWindowTest, SettingsThatCannotBeSavedAreReportedOnce) {
 TEST_F(MainWindowTest, LanguageChangeRetextsEverything) {
     Open();
     Frame->RunCommand(10);
-    ALL.Modified = true;
+    SetModified(true);
     ALL.LanguageName = QStringLiteral("Chinese");
     ALL.LanguageIndex = 1;
     LanguageChanged();

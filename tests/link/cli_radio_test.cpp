@@ -53,7 +53,7 @@ protected:
     }
     // The image the program holds after opening a data file.
     QByteArray Opened(const QString& path) {
-        EXPECT_TRUE(LoadDataFile(path)) << qPrintable(path);
+        EXPECT_TRUE(LoadDataFile(path, ALL)) << qPrintable(path);
         return QByteArray(reinterpret_cast<const char*>(ALL.RadioImage.data()), ImageSize);
     }
 };

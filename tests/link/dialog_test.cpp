@@ -5,6 +5,7 @@
 #include "simradio.h"
 
 #include "app/core/datafile.h"
+#include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/services.h"
 
@@ -21,7 +22,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace {
 
@@ -30,7 +33,6 @@ public:
     TRecordingServices() : Previous(SetMainServices(this)) {}
     ~TRecordingServices() override { SetMainServices(Previous); }
     void UpdateStatus() override { Calls.append(QStringLiteral("status")); }
-    void RefreshViews(int kind) override { Calls.append(QStringLiteral("refresh %1").arg(kind)); }
     QStringList Calls;
 
 private:
@@ -87,11 +89,11 @@ protected:
     TRecordingServices Services;
 };
 
-TEST_F(DialogTest, ReadReplacesTheImageAndRefreshesEveryView) {
+TEST_F(DialogTest, ReadReplacesTheDocumentAsOneStep) {
     TSimProcess sim({QStringLiteral("--memory"), FixtureDir() + QStringLiteral("vhf.dat")});
     ASSERT_FALSE(sim.Device.isEmpty());
     ALL.PortName = sim.Device;
-    DataFileName = QStringLiteral("old.dat");
+    Document().MarkSaved(QStringLiteral("old.dat"));
     int progress = -1;
     OnNextModal([&](QWidget* modal) {
         auto* w = TransferWindow(modal);
@@ -101,11 +103,13 @@ TEST_F(DialogTest, ReadReplacesTheImageAndRefreshesEveryView) {
                          [&, w] { progress = w->pBar->value(); });
         PressOkWhenOpen(modal);
     });
-    RunReadRadio(nullptr);
+    QSignalSpy replaced(&Document(), &TDocument::Replaced);
+    EXPECT_TRUE(RunReadRadio(nullptr));
 
     EXPECT_EQ(Prompter.Texts(), QStringList{LanguageTexts.ReadOk});
-    EXPECT_EQ(Services.Calls, (QStringList{QStringLiteral("status"), QStringLiteral("refresh 1")}));
-    EXPECT_TRUE(DataFileName.isEmpty());
+    EXPECT_EQ(replaced.size(), 1);
+    EXPECT_EQ(Document().History().count(), 1);
+    EXPECT_TRUE(Document().DataFileName().isEmpty());
     EXPECT_TRUE(ALL.Modified);
     EXPECT_EQ(ALL.ModelName, QStringLiteral("Quellor(VHF)"));
     EXPECT_EQ(progress, 44);
@@ -118,13 +122,13 @@ TEST_F(DialogTest, AFailedReadLeavesEverythingAndTheWindowClosesItself) {
     TSimProcess sim({QStringLiteral("--hang-up"), QStringLiteral("30")});
     ASSERT_FALSE(sim.Device.isEmpty());
     ALL.PortName = sim.Device;
-    DataFileName = QStringLiteral("old.dat");
+    Document().MarkSaved(QStringLiteral("old.dat"));
     const TRadioImage before = ALL.RadioImage;
     OnNextModal(PressOkWhenOpen);
-    RunReadRadio(nullptr);
+    EXPECT_FALSE(RunReadRadio(nullptr));
     EXPECT_EQ(Prompter.Texts(), QStringList{LanguageTexts.ComError});
-    EXPECT_TRUE(Services.Calls.isEmpty());
-    EXPECT_EQ(DataFileName, QStringLiteral("old.dat"));
+    EXPECT_EQ(Document().History().count(), 0);
+    EXPECT_EQ(Document().DataFileName(), QStringLiteral("old.dat"));
     EXPECT_EQ(ALL.RadioImage, before);
     EXPECT_FALSE(ALL.Modified);
 }

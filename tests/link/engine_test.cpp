@@ -97,7 +97,6 @@ TEST_F(EngineTest, ReadReplacesExactlyTheTransferredBytesAndSelectsTheRadiosMode
     }
     EXPECT_EQ(ImageBytes(S, 0, 16), QByteArray(reinterpret_cast<const char*>(Before.data()), 16));
     EXPECT_EQ(ImageBytes(S, 432, 16), QByteArray(reinterpret_cast<const char*>(Before.data()) + 432, 16));
-    EXPECT_TRUE(S.Modified);
     EXPECT_EQ(S.ModelName, QStringLiteral("Quellor(VHF)"));
     EXPECT_EQ(S.BandText, QStringLiteral("150 - 174MHz"));
 

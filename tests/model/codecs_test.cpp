@@ -113,10 +113,10 @@ TEST_F(CodecTest, NormaliseToneTextClampsNumbersAndChecksDcsForm) {
         const char* In;
         const char* Out;
     } cases[] = {
-        {"", ""},           {"12", "30.0"},     {"300", "290.0"},  {"88.5", "88.5"},   {"6.7.0", "290.0"},
-        {"30", "30.0"},     {"290", "290.0"},   {"88.55", "88.6"}, {"D023N", "D023N"}, {"D023n", "D023n"},
-        {"D754I", "D754I"}, {"D083N", "D777N"}, {"D23N", "D777N"}, {"X", "D777N"},     {"d023n", "D777N"},
-        {"D023X", "D777N"}, {".5", "D777N"},
+        {"", ""},           {"12", "30.0"},     {"300", "290.0"},   {"88.5", "88.5"},   {"6.7.0", "290.0"},
+        {"30", "30.0"},     {"290", "290.0"},   {"88.55", "88.6"},  {"D023N", "D023N"}, {"D023n", "D023N"},
+        {"D754I", "D754I"}, {"D083N", "D777N"}, {"D23N", "D777N"},  {"X", "D777N"},     {"d023n", "D023N"},
+        {"D023X", "D777N"}, {".5", "D777N"},    {"d754i", "D754I"}, {"d083n", "D777N"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NormaliseToneText(QString::fromLatin1(c.In)), QString::fromLatin1(c.Out)) << c.In;
@@ -141,11 +141,17 @@ TEST_F(CodecTest, SnapToStepCutsDownToTheFiveKilohertzRaster) {
 
 class Recorder : public FrequencyReporter {
 public:
-    void Report(FreqMessage m) override { Seen.push_back(m); }
+    void Report(FreqMessage m, const QString& entry) override {
+        Seen.push_back(m);
+        Entries.push_back(entry);
+    }
     std::vector<FreqMessage> Seen;
+    QStringList Entries;
 };
 
-TEST_F(CodecTest, CheckFrequencyClampsToTheBandAndWarns) {
+// A typed frequency outside what the model can use, or one that is no number, is refused; one
+// outside the band is kept with a warning. Nothing is ever moved to a band edge.
+TEST_F(CodecTest, CheckFrequencyTextRefusesWhatTheModelCannotUseAndWarnsOutsideTheBand) {
     TRadioState s;
     s.ModelFreqMin = 300;
     s.ModelFreqMax = 650;
@@ -153,23 +159,37 @@ TEST_F(CodecTest, CheckFrequencyClampsToTheBandAndWarns) {
     s.BandHigh = 470;
     using M = FreqMessage;
     const struct {
-        double In;
-        double Out;
+        const char* In;
+        std::optional<double> Out;
         std::vector<FreqMessage> Messages;
     } cases[] = {
-        {700, 470, {M::ErrRange}},
-        {200, 400, {M::ErrRange}},
-        {480, 480, {M::OutRange}},
-        {350, 350, {M::OutRange}},
-        {446, 446, {}},
-        {470, 470, {}},
-        {650, 650, {M::OutRange}},
+        {"700", std::nullopt, {M::ErrRange}},
+        {"200", std::nullopt, {M::ErrRange}},
+        {"446123456", std::nullopt, {M::ErrRange}},
+        {"1e308", std::nullopt, {M::ErrRange}},
+        {"44.6.1", std::nullopt, {M::NotANumber}},
+        {"abc", std::nullopt, {M::NotANumber}},
+        {"480", 480, {M::OutRange}},
+        {"350", 350, {M::OutRange}},
+        {"446", 446, {}},
+        {" 446.00625 ", 446.00625, {}},
+        {"470", 470, {}},
+        {"400", 400, {}},
+        {"650", 650, {M::OutRange}},
+        {"300", 300, {M::OutRange}},
+        {"650.00001", std::nullopt, {M::ErrRange}},
     };
     for (const auto& c : cases) {
         Recorder r;
-        EXPECT_DOUBLE_EQ(CheckFrequency(s, c.In, &r), c.Out) << c.In;
+        EXPECT_EQ(CheckFrequencyText(s, QString::fromLatin1(c.In), &r), c.Out) << c.In;
         EXPECT_EQ(r.Seen, c.Messages) << c.In;
+        if (!r.Entries.isEmpty()) {
+            EXPECT_EQ(r.Entries.first(), QString::fromLatin1(c.In).trimmed())
+                << "the message names the entry";
+        }
     }
+    EXPECT_EQ(CheckFrequency(s, 700, nullptr), std::nullopt);
+    EXPECT_EQ(CheckFrequency(s, 480, nullptr), 480.0);
 }
 
 TEST_F(CodecTest, TextsFollowTheLocaleDecimalSeparator) {

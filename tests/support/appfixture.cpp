@@ -1,10 +1,12 @@
 // The application fixture of the tests.
 #include "appfixture.h"
 
+#include "app/core/document.h"
 #include "app/core/globals.h"
 
 #include <QFile>
 #include <QStandardPaths>
+#include <QUndoStack>
 
 void AppFixture::SetUp() {
     QStandardPaths::setTestModeEnabled(true);
@@ -42,4 +44,12 @@ QByteArray ReadFileBytes(const QString& path) {
 
 QByteArray Hex(const char* text) {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+void SetModified(bool modified) {
+    if (modified) {
+        Document().History().resetClean();
+    } else {
+        Document().History().setClean();
+    }
 }

@@ -27,3 +27,6 @@ QString FixtureDir();
 QByteArray ReadFileBytes(const QString& path);
 // Bytes from a text of hexadecimal digits; blanks are ignored.
 QByteArray Hex(const char* text);
+
+// Sets the document up as holding unsaved changes (its history away from the clean step) or not.
+void SetModified(bool modified);

@@ -36,10 +36,8 @@ class TServicesLog : public TMainServices {
 public:
     TServicesLog();
     ~TServicesLog() override;
-    void RefreshViews(int kind) override { Refreshes.append(kind); }
     void SelectChannelNode(int kind) override { NodeSelections.append(kind); }
 
-    QList<int> Refreshes;
     QList<int> NodeSelections;
 
 private:
