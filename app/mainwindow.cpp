@@ -69,38 +69,38 @@ struct TCommandEntry {
 };
 
 const TCommandEntry CommandTable[] = {
-    {1, [](TfMainFrm&) { FileNew(); }},
-    {2, [](TfMainFrm&) { FileOpen(); }},
-    {3, [](TfMainFrm&) { FileSave(false); }},
-    {4, [](TfMainFrm&) { FileSave(true); }},
-    {5, [](TfMainFrm& f) { f.ShowChannelTable(); }},
-    {7, [](TfMainFrm& f) { PrintReport(&f, false, ReportSources(f)); }},
-    {8, [](TfMainFrm& f) { PrintReport(&f, true, ReportSources(f)); }},
-    {9, [](TfMainFrm& f) { RunModelDialog(&f); }},
-    {10, [](TfMainFrm& f) { f.ShowChildWindow<TfBInfoEdit>()->LoadChannel(); }},
-    {11, [](TfMainFrm& f) { f.ShowChildWindow<TfInfoMsg>(); }},
-    {12, [](TfMainFrm& f) { f.ShowChildWindow<TfPassWord>(); }},
-    {18, [](TfMainFrm& f) { RunTestFrequency(&f); }},
-    {19, [](TfMainFrm& f) { RunEmbeddedMessage(&f); }},
-    {20,
+    {Cmd::New, [](TfMainFrm&) { FileNew(); }},
+    {Cmd::Open, [](TfMainFrm&) { FileOpen(); }},
+    {Cmd::Save, [](TfMainFrm&) { FileSave(false); }},
+    {Cmd::SaveAs, [](TfMainFrm&) { FileSave(true); }},
+    {Cmd::ChannelInformation, [](TfMainFrm& f) { f.ShowChannelTable(); }},
+    {Cmd::Print, [](TfMainFrm& f) { PrintReport(&f, false, ReportSources(f)); }},
+    {Cmd::PrintPreview, [](TfMainFrm& f) { PrintReport(&f, true, ReportSources(f)); }},
+    {Cmd::ModelInformation, [](TfMainFrm& f) { RunModelDialog(&f); }},
+    {Cmd::ChannelEdit, [](TfMainFrm& f) { f.ShowChildWindow<TfBInfoEdit>()->LoadChannel(); }},
+    {Cmd::RadioInformation, [](TfMainFrm& f) { f.ShowChildWindow<TfInfoMsg>(); }},
+    {Cmd::PassWord, [](TfMainFrm& f) { f.ShowChildWindow<TfPassWord>(); }},
+    {Cmd::TestFrequency, [](TfMainFrm& f) { RunTestFrequency(&f); }},
+    {Cmd::EmbeddedMessage, [](TfMainFrm& f) { RunEmbeddedMessage(&f); }},
+    {Cmd::ReadFromRadio,
      [](TfMainFrm& f) {
          if (RunReadRadio(&f)) {
              f.ShowHint(LangText("ReadUndoHint"));
          }
      }},
-    {21, [](TfMainFrm& f) { RunWriteRadio(&f); }},
-    {22, [](TfMainFrm&) {}}, // Test Online: no action
-    {24, [](TfMainFrm& f) { RunSetPort(&f); }},
-    {25, [](TfMainFrm& f) { RunLanguageDialog(&f); }},
-    {29, [](TfMainFrm& f) { f.ChildArea()->cascadeSubWindows(); }},
-    {30, [](TfMainFrm& f) { f.TileChildren(Qt::Horizontal); }},
-    {31, [](TfMainFrm& f) { f.TileChildren(Qt::Vertical); }},
-    {32, [](TfMainFrm& f) { f.ArrangeIcons(); }},
-    {33, [](TfMainFrm& f) { f.CloseAllWindows(); }},
-    {34, [](TfMainFrm& f) { f.Help(); }},
-    {35, [](TfMainFrm& f) { f.RunModal<TfFrmAbout>(); }},
-    {36, [](TfMainFrm&) {}}, // Batch Channel Edit: no action
-    {37, [](TfMainFrm& f) { f.ShowChildWindow<TfBFunSet>(); }},
+    {Cmd::WriteToRadio, [](TfMainFrm& f) { RunWriteRadio(&f); }},
+    {Cmd::TestOnline, [](TfMainFrm&) {}}, // Test Online: no action
+    {Cmd::CommunicationPort, [](TfMainFrm& f) { RunSetPort(&f); }},
+    {Cmd::LanguageFileSetup, [](TfMainFrm& f) { RunLanguageDialog(&f); }},
+    {Cmd::Cascade, [](TfMainFrm& f) { f.ChildArea()->cascadeSubWindows(); }},
+    {Cmd::TileHorizontally, [](TfMainFrm& f) { f.TileChildren(Qt::Horizontal); }},
+    {Cmd::TileVertically, [](TfMainFrm& f) { f.TileChildren(Qt::Vertical); }},
+    {Cmd::ArrangeIcons, [](TfMainFrm& f) { f.ArrangeIcons(); }},
+    {Cmd::CloseAllWindows, [](TfMainFrm& f) { f.CloseAllWindows(); }},
+    {Cmd::HelpTopics, [](TfMainFrm& f) { f.Help(); }},
+    {Cmd::About, [](TfMainFrm& f) { f.RunModal<TfFrmAbout>(); }},
+    {Cmd::BatchChannelEdit, [](TfMainFrm&) {}}, // Batch Channel Edit: no action
+    {Cmd::FunctionSetting, [](TfMainFrm& f) { f.ShowChildWindow<TfBFunSet>(); }},
 };
 
 // The frame of a child window; tells the main window when it has closed, so that a window on
@@ -235,13 +235,13 @@ void TfMainFrm::CreateActions() {
     auto separator = [](QMenu* m) { return m->addSeparator(); };
 
     QMenu* nFile = menu("nFile", "&File");
-    nFile->addAction(Command("N1", "&New", 1, QKeySequence(Qt::CTRL | Qt::Key_N)));
-    nFile->addAction(Command("O1", "&Open", 2, QKeySequence(Qt::CTRL | Qt::Key_O)));
-    nFile->addAction(Command("S2", "&Save", 3, QKeySequence(Qt::CTRL | Qt::Key_S)));
-    nFile->addAction(Command("A1", "Save &As", 4, QKeySequence(Qt::CTRL | Qt::Key_A)));
+    nFile->addAction(Command("N1", "&New", Cmd::New, QKeySequence(Qt::CTRL | Qt::Key_N)));
+    nFile->addAction(Command("O1", "&Open", Cmd::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
+    nFile->addAction(Command("S2", "&Save", Cmd::Save, QKeySequence(Qt::CTRL | Qt::Key_S)));
+    nFile->addAction(Command("A1", "Save &As", Cmd::SaveAs, QKeySequence(Qt::CTRL | Qt::Key_A)));
     separator(nFile);
-    nFile->addAction(Command("P2", "&Print", 7, QKeySequence(Qt::CTRL | Qt::Key_P)));
-    nFile->addAction(Command("V2", "Print Pre&view", 8, QKeySequence(Qt::CTRL | Qt::Key_V)));
+    nFile->addAction(Command("P2", "&Print", Cmd::Print, QKeySequence(Qt::CTRL | Qt::Key_P)));
+    nFile->addAction(Command("V2", "Print Pre&view", Cmd::PrintPreview, QKeySequence(Qt::CTRL | Qt::Key_V)));
     separator(nFile);
     auto* nExit = new QAction(QStringLiteral("&Exit"), this);
     nExit->setObjectName(QStringLiteral("nExit"));
@@ -257,26 +257,29 @@ void TfMainFrm::CreateActions() {
     nRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     nEdit->addAction(nRedo);
     separator(nEdit);
-    nEdit->addAction(Command("CI0", "C&hannel Information", 5));
-    nEdit->addAction(Command("E1", "&Channel Edit", 10));
-    QAction* e2 = Command("E2", "&Batch Channel Edit", 36);
+    nEdit->addAction(Command("CI0", "C&hannel Information", Cmd::ChannelInformation));
+    nEdit->addAction(Command("E1", "&Channel Edit", Cmd::ChannelEdit));
+    QAction* e2 = Command("E2", "&Batch Channel Edit", Cmd::BatchChannelEdit);
     e2->setVisible(false);
     nEdit->addAction(e2);
     separator(nEdit);
-    nEdit->addAction(Command("RI0", "Radio &Information", 11));
-    nEdit->addAction(Command("E12", "Function &Setting", 37));
+    nEdit->addAction(Command("RI0", "Radio &Information", Cmd::RadioInformation));
+    nEdit->addAction(Command("E12", "Function &Setting", Cmd::FunctionSetting));
     separator(nEdit)->setVisible(false);
-    for (QAction* hidden : {Command("P0", "&Pass Word", 12), Command("E10", "&Test Frequency", 18),
-                            Command("E11", "Embedded &Message", 19)}) {
+    for (QAction* hidden :
+         {Command("P0", "&Pass Word", Cmd::PassWord), Command("E10", "&Test Frequency", Cmd::TestFrequency),
+          Command("E11", "Embedded &Message", Cmd::EmbeddedMessage)}) {
         hidden->setVisible(false);
         nEdit->addAction(hidden);
     }
 
     QMenu* nProgram = menu("nProgram", "&Program");
-    nProgram->addAction(Command("R1", "&Read From Radio", 20, QKeySequence(Qt::CTRL | Qt::Key_R)));
-    nProgram->addAction(Command("W2", "&Write To Radio", 21, QKeySequence(Qt::CTRL | Qt::Key_W)));
+    nProgram->addAction(
+        Command("R1", "&Read From Radio", Cmd::ReadFromRadio, QKeySequence(Qt::CTRL | Qt::Key_R)));
+    nProgram->addAction(
+        Command("W2", "&Write To Radio", Cmd::WriteToRadio, QKeySequence(Qt::CTRL | Qt::Key_W)));
     QAction* testSeparator = separator(nProgram);
-    T1 = Command("T1", "&Test Online", 22);
+    T1 = Command("T1", "&Test Online", Cmd::TestOnline);
     nProgram->addAction(T1);
     T1->setVisible(false);
     testSeparator->setVisible(false);
@@ -284,10 +287,10 @@ void TfMainFrm::CreateActions() {
             [this, testSeparator] { testSeparator->setVisible(T1->isVisible()); });
 
     QMenu* nSetup = menu("nSetup", "&Setup");
-    nSetup->addAction(Command("N4", "&Model Information", 9));
+    nSetup->addAction(Command("N4", "&Model Information", Cmd::ModelInformation));
     separator(nSetup);
-    nSetup->addAction(Command("C2", "&Communication Port", 24));
-    nSetup->addAction(Command("nLanguage", "Language File Setup", 25));
+    nSetup->addAction(Command("C2", "&Communication Port", Cmd::CommunicationPort));
+    nSetup->addAction(Command("nLanguage", "Language File Setup", Cmd::LanguageFileSetup));
 
     QMenu* nView = menu("nView", "&View");
     auto* t4 = new QAction(QStringLiteral("Tree &View"), this);
@@ -307,18 +310,18 @@ void TfMainFrm::CreateActions() {
     nView->addAction(nBar);
 
     QMenu* nWindow = menu("nWindow", "&Window");
-    nWindow->addAction(Command("nC", "&Cascade", 29));
-    nWindow->addAction(Command("nH", "Tile Windows &Horizontally", 30));
-    nWindow->addAction(Command("nV", "Tile Windows &Vertically", 31));
-    nWindow->addAction(Command("npl", "&Arrange Icons", 32));
+    nWindow->addAction(Command("nC", "&Cascade", Cmd::Cascade));
+    nWindow->addAction(Command("nH", "Tile Windows &Horizontally", Cmd::TileHorizontally));
+    nWindow->addAction(Command("nV", "Tile Windows &Vertically", Cmd::TileVertically));
+    nWindow->addAction(Command("npl", "&Arrange Icons", Cmd::ArrangeIcons));
     separator(nWindow);
-    nWindow->addAction(Command("nCloseAll", "Close All &Windows", 33));
+    nWindow->addAction(Command("nCloseAll", "Close All &Windows", Cmd::CloseAllWindows));
     nWindow->menuAction()->setVisible(false);
 
     QMenu* nHelp = menu("nHelp", "&Help");
-    nHelp->addAction(Command("nHelpTopics", "&Help Topics", 34));
+    nHelp->addAction(Command("nHelpTopics", "&Help Topics", Cmd::HelpTopics));
     separator(nHelp);
-    nHelp->addAction(Command("nAbout", "About...", 35));
+    nHelp->addAction(Command("nAbout", "About...", Cmd::About));
 }
 
 QAction* TfMainFrm::UndoAction(const char* name, const char* text, bool undo) {
@@ -376,9 +379,9 @@ void TfMainFrm::CreateToolBar() {
         tbar->addAction(action);
         return action;
     };
-    button("tbNew", "New", 1, "document-new", "new");
-    button("tbOpen", "Open", 2, "document-open", "open");
-    button("tbSave", "Save", 3, "document-save", "save");
+    button("tbNew", "New", Cmd::New, "document-new", "new");
+    button("tbOpen", "Open", Cmd::Open, "document-open", "open");
+    button("tbSave", "Save", Cmd::Save, "document-save", "save");
     tbar->addSeparator();
     for (auto [name, hint, undo, theme] : {std::tuple("tbUndo", "Undo", true, "edit-undo"),
                                            std::tuple("tbRedo", "Redo", false, "edit-redo")}) {
@@ -387,15 +390,15 @@ void TfMainFrm::CreateToolBar() {
         tbar->addAction(action);
     }
     tbar->addSeparator();
-    button("ToolButton3", "Channel Edit", 10, nullptr, "edit")->setVisible(false);
+    button("ToolButton3", "Channel Edit", Cmd::ChannelEdit, nullptr, "edit")->setVisible(false);
     tbar->addSeparator()->setVisible(false);
-    button("tbPrint", "Print", 7, "document-print", "print");
+    button("tbPrint", "Print", Cmd::Print, "document-print", "print");
     tbar->addSeparator();
-    button("tbRead", "Read", 20, nullptr, "read");
+    button("tbRead", "Read", Cmd::ReadFromRadio, nullptr, "read");
     tbar->addSeparator();
-    button("tbWrite", "Write", 21, nullptr, "write");
+    button("tbWrite", "Write", Cmd::WriteToRadio, nullptr, "write");
     tbar->addSeparator();
-    button("tbHelp", "Help", 34, "help-contents", "help");
+    button("tbHelp", "Help", Cmd::HelpTopics, "help-contents", "help");
     connect(nCool, &QAction::toggled, tbar, &QWidget::setVisible);
 }
 
@@ -431,14 +434,14 @@ void TfMainFrm::CreateTree() {
         return i;
     };
     auto* top = new QTreeWidgetItem(cxNavTree);
-    top->setData(0, TagRole, -1);
+    top->setData(0, TagRole, Cmd::None);
     top->setIcon(0, root);
-    item(top, 11);
-    QTreeWidgetItem* channels = item(top, 5);
+    item(top, Cmd::RadioInformation);
+    QTreeWidgetItem* channels = item(top, Cmd::ChannelInformation);
     for (int i = 0; i < 16; ++i) {
-        item(channels, 10);
+        item(channels, Cmd::ChannelEdit);
     }
-    item(top, 37);
+    item(top, Cmd::FunctionSetting);
     connect(cxNavTree, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* i) { TreeActivated(i); });
     cxNavTree->installEventFilter(this);
@@ -603,7 +606,7 @@ void TfMainFrm::TreeActivated(QTreeWidgetItem* item) {
         return;
     }
     const int tag = item->data(0, TagRole).toInt();
-    if (tag == 10 && item->parent()) {
+    if (tag == Cmd::ChannelEdit && item->parent()) {
         ALL.CurrentChannel = item->parent()->indexOfChild(item) + 1;
     }
     RunCommand(tag);

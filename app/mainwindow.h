@@ -26,6 +26,40 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QUrl;
 
+// The tags of the menu items, toolbar buttons and tree nodes: what RunCommand does for each.
+namespace Cmd {
+enum Tag {
+    None = -1, // the tree's root
+    New = 1,
+    Open = 2,
+    Save = 3,
+    SaveAs = 4,
+    ChannelInformation = 5,
+    Print = 7,
+    PrintPreview = 8,
+    ModelInformation = 9,
+    ChannelEdit = 10,
+    RadioInformation = 11,
+    PassWord = 12,
+    TestFrequency = 18,
+    EmbeddedMessage = 19,
+    ReadFromRadio = 20,
+    WriteToRadio = 21,
+    TestOnline = 22,
+    CommunicationPort = 24,
+    LanguageFileSetup = 25,
+    Cascade = 29,
+    TileHorizontally = 30,
+    TileVertically = 31,
+    ArrangeIcons = 32,
+    CloseAllWindows = 33,
+    HelpTopics = 34,
+    About = 35,
+    BatchChannelEdit = 36,
+    FunctionSetting = 37,
+};
+} // namespace Cmd
+
 class TfMainFrm : public QMainWindow, public TMainServices {
     Q_OBJECT
 public:

@@ -32,7 +32,7 @@ class TQuietPrompter : public TPrompter {
 public:
     TQuietPrompter() : Previous(SetPrompter(this)) {}
     ~TQuietPrompter() override { SetPrompter(Previous); }
-    int MessageBox(const QString&, const QString& text, int kind) override {
+    Msg::Button MessageBox(const QString&, const QString& text, Msg::Kind kind) override {
         Texts.append(text);
         return kind == Msg::YesNo ? Msg::Yes : Msg::Ok;
     }

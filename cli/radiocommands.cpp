@@ -26,7 +26,7 @@ public:
     explicit TRadioPrompter(bool force) : Force(force), Previous(SetPrompter(this)) {}
     ~TRadioPrompter() override { SetPrompter(Previous); }
 
-    int MessageBox(const QString&, const QString& text, int kind) override {
+    Msg::Button MessageBox(const QString&, const QString& text, Msg::Kind kind) override {
         EndProgress();
         if (kind == Msg::YesNo) {
             PrintError(text +

@@ -118,7 +118,7 @@ void ListLanguages(QStringList& displayNames, QStringList& languageNames) {
     SplitList(ini.ReadString(section, ALL.LanguageName, QStringLiteral("中文|英文")), displayNames);
 }
 
-int LangMessageBox(const QString& caption, const QString& text, int kind) {
+Msg::Button LangMessageBox(const QString& caption, const QString& text, Msg::Kind kind) {
     if (kind != Msg::Information && kind != Msg::YesNo && kind != Msg::RetryCancel) {
         return Msg::Ok;
     }

@@ -1,6 +1,8 @@
 // Message texts of the current language, message boxes and the list of languages.
 #pragma once
 
+#include "prompter.h"
+
 #include <span>
 
 #include <QHash>
@@ -68,4 +70,4 @@ void ListLanguages(QStringList& displayNames, QStringList& languageNames);
 
 // Shows a message box through the installed prompter. Kinds: 1 information, 2 Yes/No,
 // 22 Retry/Cancel; any other kind shows nothing and returns 1.
-int LangMessageBox(const QString& caption, const QString& text, int kind);
+Msg::Button LangMessageBox(const QString& caption, const QString& text, Msg::Kind kind);

@@ -8,7 +8,7 @@ TConsolePrompter ConsolePrompter;
 TPrompter* Current = &ConsolePrompter;
 } // namespace
 
-int TConsolePrompter::MessageBox(const QString& caption, const QString& text, int kind) {
+Msg::Button TConsolePrompter::MessageBox(const QString& caption, const QString& text, Msg::Kind kind) {
     std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
     if (kind == Msg::YesNo) {
         return Msg::No;

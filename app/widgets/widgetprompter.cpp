@@ -12,7 +12,7 @@ QWidget* Parent() {
 }
 } // namespace
 
-int TWidgetPrompter::MessageBox(const QString& caption, const QString& text, int kind) {
+Msg::Button TWidgetPrompter::MessageBox(const QString& caption, const QString& text, Msg::Kind kind) {
     QMessageBox box(Parent());
     box.setObjectName(QStringLiteral("LangMessageBox"));
     box.setWindowTitle(caption);
@@ -86,8 +86,7 @@ QString TWidgetPrompter::SaveFileName(const QString& filter) {
     dialog.setObjectName(QStringLiteral("sdSave"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(DefaultSuffix(filter));
-    // Data files and reports have always replaced an existing file without asking.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // The dialog asks before an existing file is replaced, as every save dialog does.
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                ? dialog.selectedFiles().first()
                : QString();

@@ -7,7 +7,7 @@ class QWidget;
 
 class TWidgetPrompter : public TPrompter {
 public:
-    int MessageBox(const QString& caption, const QString& text, int kind) override;
+    Msg::Button MessageBox(const QString& caption, const QString& text, Msg::Kind kind) override;
     void ErrorMessage(const QString& text) override;
     QString OpenFileName(const QString& filter) override;
     QString SaveFileName(const QString& filter) override;

@@ -189,12 +189,12 @@ TEST_F(SettingsTest, MessageBoxKinds) {
     StartProgram();
     TScriptedPrompter prompter;
     prompter.Answers = {Msg::Yes, Msg::Retry};
-    EXPECT_EQ(LangMessageBox(QStringLiteral("T"), QStringLiteral("five"), 5), Msg::Ok);
+    EXPECT_EQ(LangMessageBox(QStringLiteral("T"), QStringLiteral("five"), Msg::Kind(5)), Msg::Ok);
     EXPECT_TRUE(prompter.Messages.isEmpty());
-    EXPECT_EQ(LangMessageBox(QStringLiteral("T"), QStringLiteral("info"), 1), Msg::Ok);
-    EXPECT_EQ(LangMessageBox(QStringLiteral("T"), QStringLiteral("q"), 2), Msg::Yes);
-    EXPECT_EQ(LangMessageBox(QStringLiteral("T"), QStringLiteral("r"), 22), Msg::Retry);
-    EXPECT_EQ(LangMessageBox(QStringLiteral("T"), QStringLiteral("r"), 22), Msg::Cancel);
+    EXPECT_EQ(LangMessageBox(QStringLiteral("T"), QStringLiteral("info"), Msg::Information), Msg::Ok);
+    EXPECT_EQ(LangMessageBox(QStringLiteral("T"), QStringLiteral("q"), Msg::YesNo), Msg::Yes);
+    EXPECT_EQ(LangMessageBox(QStringLiteral("T"), QStringLiteral("r"), Msg::RetryCancel), Msg::Retry);
+    EXPECT_EQ(LangMessageBox(QStringLiteral("T"), QStringLiteral("r"), Msg::RetryCancel), Msg::Cancel);
     EXPECT_EQ(prompter.Messages.size(), 4);
 }
 

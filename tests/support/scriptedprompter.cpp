@@ -15,13 +15,13 @@ QStringList TScriptedPrompter::Texts() const {
     return texts;
 }
 
-int TScriptedPrompter::MessageBox(const QString& caption, const QString& text, int kind) {
+Msg::Button TScriptedPrompter::MessageBox(const QString& caption, const QString& text, Msg::Kind kind) {
     Messages.append({caption, text, kind});
     if (kind == Msg::Information) {
         return Msg::Ok;
     }
     if (!Answers.isEmpty()) {
-        return Answers.takeFirst();
+        return Msg::Button(Answers.takeFirst());
     }
     return kind == Msg::YesNo ? Msg::No : Msg::Cancel;
 }

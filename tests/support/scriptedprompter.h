@@ -31,7 +31,7 @@ public:
 
     QStringList Texts() const; // the texts of Messages
 
-    int MessageBox(const QString& caption, const QString& text, int kind) override;
+    Msg::Button MessageBox(const QString& caption, const QString& text, Msg::Kind kind) override;
     void ErrorMessage(const QString& text) override;
     QString OpenFileName(const QString& filter) override;
     QString SaveFileName(const QString& filter) override;
