@@ -13,6 +13,7 @@
 #include "app/widgets/formtexts.h"
 
 #include "model/channel.h"
+#include "model/channelops.h"
 #include "model/codecs.h"
 #include "model/tones.h"
 
@@ -302,27 +303,9 @@ bool TfChInfo::gvDataSetForeText(int row, int column, const QString& text) {
 }
 
 void TfChInfo::CreateChannelRow(int row, const QString& rxText) {
-    // A new channel: transmit on the receive frequency, no tones, high power, wide, and the four
-    // switchable options off; written field by field in column order as one edit.
     const int channel = TChannelTableModel::Channel(row);
-    Document().Edit(ChannelStepText(channel), [&](TRadioImage& image) {
-        const std::pair<int, const char*> fields[] = {
-            {ChannelField::TxFreq, nullptr}, // transmit = receive
-            {ChannelField::RxTone, ""},
-            {ChannelField::TxTone, ""},
-            {ChannelField::Bit0 + ChannelBit::HighPower, "1"},
-            {ChannelField::Bit0 + ChannelBit::NarrowBand, "0"},
-            {ChannelField::Bit0 + ChannelBit::ScanAddOff, "1"},
-            {ChannelField::Bit0 + ChannelBit::CompanderOff, "1"},
-            {ChannelField::Bit0 + ChannelBit::ScramblerOff, "1"},
-            {ChannelField::Bit0 + ChannelBit::BusyLockOff, "1"},
-        };
-        bool ok = StoreChannelField(image, channel, ChannelField::RxFreq, rxText);
-        for (const auto& [kind, text] : fields) {
-            ok = ok && StoreChannelField(image, channel, kind, text ? QString::fromLatin1(text) : rxText);
-        }
-        return ok;
-    });
+    Document().Edit(ChannelStepText(channel),
+                    [&](TRadioImage& image) { return CreateChannel(image, channel, rxText); });
     ChannelModel->RowChanged(row);
 }
 
