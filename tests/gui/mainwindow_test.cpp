@@ -146,8 +146,11 @@ TEST_F(MainWindowTest, FirstShowCompletesTheStart) {
 TEST_F(MainWindowTest, MenuShortcutsAreExactlyThese) {
     Open();
     const std::pair<const char*, const char*> shortcuts[] = {
-        {"N1", "Ctrl+N"}, {"O1", "Ctrl+O"},    {"S2", "Ctrl+S"}, {"A1", "Ctrl+A"}, {"P2", "Ctrl+P"},
-        {"V2", "Ctrl+V"}, {"nExit", "Ctrl+X"}, {"R1", "Ctrl+R"}, {"W2", "Ctrl+W"}, {"E1", ""},
+        {"N1", "Ctrl+N"},   {"O1", "Ctrl+O"},    {"S2", "Ctrl+S"},     {"A1", "Ctrl+A"},
+        {"P2", "Ctrl+P"},   {"V2", "Ctrl+V"},    {"nExit", "Ctrl+X"},  {"R1", "Ctrl+R"},
+        {"W2", "Ctrl+W"},   {"E1", ""},          {"nUndo", "Ctrl+Z"},  {"nRedo", "Ctrl+Y"},
+        {"nCut", "Ctrl+X"}, {"nCopy", "Ctrl+C"}, {"nPaste", "Ctrl+V"}, {"nSelectAll", "Ctrl+A"},
+        {"nDelete", "Del"}, {"nInsert", "Ins"},
     };
     for (const auto& [name, keys] : shortcuts) {
         EXPECT_EQ(Find<QAction>(Frame.get(), name)->shortcut(), QKeySequence(QLatin1String(keys))) << name;
@@ -161,19 +164,33 @@ TEST_F(MainWindowTest, MenuShortcutsAreExactlyThese) {
     }
 }
 
-TEST_F(MainWindowTest, ShortcutsReachTheirCommandsFromTheTable) {
+// While the channel table has the focus, the editing keys act on its channels; elsewhere the File
+// menu keeps its traditional Ctrl+A (Save As), Ctrl+V (Print Preview) and Ctrl+X (Exit).
+TEST_F(MainWindowTest, EditingKeysBelongToTheTableTheFileMenuKeepsTheRest) {
     Open();
+    TypeInTable(1, QStringLiteral("446"));
+    PressKey(Qt::Key_Return);
     Table()->Grid()->setFocus();
     PressKey(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(Prompter.SaveDialogs, 1) << "Ctrl+A is Save As, not select all";
+    EXPECT_EQ(Prompter.SaveDialogs, 0) << "Ctrl+A in the table selects all";
+    EXPECT_EQ(Table()->SelectedChannels().size(), 16);
+    PressKey(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(Frame->isVisible()) << "Ctrl+X in the table cuts, it does not exit";
+    EXPECT_TRUE(Table()->Model()->Text(0, ChCol::RxFreq).isEmpty()) << "the channels were cut";
     Document().MarkSaved(AppPath(QStringLiteral("old.dat")));
     PressKey(Qt::Key_N, Qt::ControlModifier);
-    EXPECT_TRUE(Document().DataFileName().isEmpty()) << "Ctrl+N is New";
+    EXPECT_TRUE(Document().DataFileName().isEmpty()) << "Ctrl+N is New from the table too";
+
     // In an entry the editing keys stay the entry's.
     TypeInTable(2, QStringLiteral("446"));
     PressKey(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(Prompter.SaveDialogs, 1);
+    EXPECT_EQ(Prompter.SaveDialogs, 0);
     PressKey(Qt::Key_Escape);
+
+    // Outside the table the File menu's keys hold.
+    Tree()->setFocus();
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Prompter.SaveDialogs, 1) << "Ctrl+A is Save As";
 }
 
 TEST_F(MainWindowTest, ViewCommandsShowAndHideTheBars) {
