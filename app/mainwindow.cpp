@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "about.h"
+#include "app/core/channelcsv.h"
 #include "app/core/datafile.h"
 #include "app/core/document.h"
 #include "app/core/globals.h"
@@ -239,6 +240,36 @@ void TfMainFrm::CreateActions() {
     nFile->addAction(Command("O1", "&Open", Cmd::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
     nFile->addAction(Command("S2", "&Save", Cmd::Save, QKeySequence(Qt::CTRL | Qt::Key_S)));
     nFile->addAction(Command("A1", "Save &As", Cmd::SaveAs, QKeySequence(Qt::CTRL | Qt::Key_A)));
+    separator(nFile);
+    // Channel lists in and out: CSV files, and the stock sets shipped with the program.
+    QMenu* nImport = nFile->addMenu(QStringLiteral("&Import"));
+    nImport->menuAction()->setObjectName(QStringLiteral("nImport"));
+    auto* fromCsv = nImport->addAction(QStringLiteral("From &CSV..."));
+    fromCsv->setObjectName(QStringLiteral("nImportCsv"));
+    connect(fromCsv, &QAction::triggered, this, [this] {
+        if (StorePendingEntries()) {
+            FileImportCsv();
+        }
+    });
+    QMenu* nStock = nImport->addMenu(QStringLiteral("&Stock Channels"));
+    nStock->menuAction()->setObjectName(QStringLiteral("nStock"));
+    for (const QString& set : StockChannelSets()) {
+        // The entries are the sets' own names, PMR446 or FRS in any language.
+        QAction* entry = nStock->addAction(QFileInfo(set).completeBaseName());
+        connect(entry, &QAction::triggered, this, [this, set] {
+            if (StorePendingEntries()) {
+                FileImportCsv(set);
+            }
+        });
+    }
+    nStock->menuAction()->setEnabled(!nStock->isEmpty());
+    auto* toCsv = nFile->addAction(QStringLiteral("&Export to CSV..."));
+    toCsv->setObjectName(QStringLiteral("nExportCsv"));
+    connect(toCsv, &QAction::triggered, this, [this] {
+        if (StorePendingEntries()) {
+            FileExportCsv();
+        }
+    });
     separator(nFile);
     nFile->addAction(Command("P2", "&Print", Cmd::Print, QKeySequence(Qt::CTRL | Qt::Key_P)));
     nFile->addAction(Command("V2", "Print Pre&view", Cmd::PrintPreview, QKeySequence(Qt::CTRL | Qt::Key_V)));

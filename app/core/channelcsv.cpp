@@ -3,6 +3,14 @@
 
 #include "language.h"
 
+#include "document.h"
+#include "globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
 #include "model/codecs.h"
 #include "model/state.h"
 #include "model/tones.h"
@@ -938,4 +946,95 @@ TPasteResult PasteChannels(TRadioState& state, const QString& text, int channel,
     state.RadioImage = changed.RadioImage;
     result.Done = true;
     return result;
+}
+
+const char* const CsvFileFilter = "Quellor CSV(*.csv)|*.csv|CHIRP CSV(*.csv)|*.csv";
+
+bool ImportCsvFile(const QString& path, TRadioState& state, TImportReport& report, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    // Channel lists are small; anything this large is not one.
+    const QByteArray bytes = file.read(4 * 1024 * 1024);
+    if (file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    ApplyChannelRows(state, ChannelRows(ParseCsv(QString::fromUtf8(bytes))), report);
+    return true;
+}
+
+QString ImportSummary(const TImportReport& report) {
+    QStringList lines{LangText("ImportCount").arg(report.Channels.size())};
+    if (!report.Refused.isEmpty()) {
+        lines << QString() << LangText("ImportRefused");
+        for (const auto& [row, why] : report.Refused) {
+            lines << LangText("PasteRow").arg(row, why);
+        }
+    }
+    if (!report.Warnings.isEmpty()) {
+        lines << QString() << LangText("ImportWarnings");
+        for (const auto& [row, what] : report.Warnings) {
+            lines << LangText("PasteRow").arg(row, what);
+        }
+    }
+    return lines.join(u'\n');
+}
+
+void FileImportCsv(const QString& given) {
+    const QString path =
+        given.isEmpty() ? Prompter().OpenFileName(QString::fromLatin1(CsvFileFilter)) : given;
+    if (path.isEmpty()) {
+        return;
+    }
+    TRadioState state = Document().State();
+    TImportReport report;
+    QString error;
+    if (!ImportCsvFile(path, state, report, error)) {
+        Prompter().ErrorMessage(error);
+        return;
+    }
+    if (!report.Channels.isEmpty()) {
+        Document().Edit(LangText("StepImport"), [&](TRadioImage& image) {
+            image = state.RadioImage;
+            return true;
+        });
+    }
+    LangMessageBox(LanguageTexts.Confirmation, ImportSummary(report), Msg::Information);
+}
+
+void FileExportCsv() {
+    int filter = 0;
+    QString path = Prompter().SaveFileName(QString::fromLatin1(CsvFileFilter), filter);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".csv");
+    }
+    QStringList warnings;
+    const QString csv =
+        ChannelsCsv(Document().State(), filter == 1 ? TCsvFormat::Chirp : TCsvFormat::Quellor, &warnings);
+    QSaveFile file(path);
+    const QByteArray bytes = csv.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        Prompter().ErrorMessage(
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    if (!warnings.isEmpty()) {
+        LangMessageBox(LanguageTexts.Caution, LangText("ExportToneWarnings") + u'\n' + warnings.join(u'\n'),
+                       Msg::Information);
+    }
+}
+
+QStringList StockChannelSets() {
+    QStringList sets;
+    const QDir dir(ALL.AppDir + QStringLiteral("channels"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name)) {
+        sets.append(dir.filePath(name));
+    }
+    return sets;
 }

@@ -96,6 +96,24 @@ struct TPasteResult {
 TPasteResult PasteChannels(TRadioState& state, const QString& text, int channel, int column,
                            const QList<QPair<int, int>>& cells, const TShownChoices& shown);
 
+// The filter of the CSV file dialogs: this program's CSV first, then CHIRP's.
+extern const char* const CsvFileFilter;
+
+// Reads a CSV file (this program's or CHIRP's, as its header tells) into `state`. False, with
+// `error` naming the file, when it cannot be read; refused rows are in the report.
+bool ImportCsvFile(const QString& path, TRadioState& state, TImportReport& report, QString& error);
+// What an import did, for the user: channels imported, rows refused with their reasons, warnings.
+QString ImportSummary(const TImportReport& report);
+
+// The stock channel sets shipped with the program (CHIRP CSV files), by file name.
+QStringList StockChannelSets();
+
+// File > Import > From CSV (an empty `path` asks for the file) and the stock sets: the rows the
+// file names go into the document as one step, then a summary.
+void FileImportCsv(const QString& path = QString());
+// File > Export to CSV: the format of the filter the user chooses.
+void FileExportCsv();
+
 // The channels of `state` as CSV with English texts and a full stop for decimals: this program's
 // columns (every channel, LF line ends) or CHIRP's (the channels in use, CRLF). `warnings` gets a
 // line for each tone CHIRP cannot express, which is left out.

@@ -77,6 +77,11 @@ const TTextKey MoreKeys[] = {
     {"PasteRow", "Row %1: %2"},
     {"StepPaste", "Paste"},
     {"StepCut", "Cut"},
+    {"ImportCount", "%1 channels imported."},
+    {"ImportRefused", "Rows refused:"},
+    {"ImportWarnings", "Warnings:"},
+    {"StepImport", "Import"},
+    {"ExportToneWarnings", "Some tones could not be written:"},
     {"NotInRange", "%1 MHz lies outside what this model can use (%2 to %3 MHz)."},
 };
 
