@@ -2,6 +2,7 @@
 #include "cli.h"
 
 #include "app/core/datafile.h"
+#include "app/core/fieldtexts.h"
 #include "app/core/globals.h"
 
 #include "model/channel.h"
@@ -67,35 +68,13 @@ int RunInfo(const QStringList& args) {
     return Exit::Ok;
 }
 
-// One CSV line per channel, with the texts the channel table shows.
+// One CSV line per channel, with the texts the channel table shows in English, whatever the
+// language: the file reads back the same anywhere.
 QString ChannelsCsv() {
-    static const char* const yesNo[] = {"Yes", "No"};
-    static const char* const power[] = {"Low", "High"};
-    static const char* const width[] = {"Wide", "Narrow"};
-    auto tone = [](const QString& t) { return t.isEmpty() ? QStringLiteral("None") : t; };
-
-    QString csv = QStringLiteral("Channel,RX Frequency,TX Frequency,QT/DQT Dec,QT/DQT Enc,TX Power,W/N,"
-                                 "Scan Add,Compander,Scrambler,Busy Lock\n");
+    const TChannelTexts& texts = ExchangeChannelTexts();
+    QString csv = texts.Titles.join(u',') + u'\n';
     for (int ch = 1; ch <= ALL.ChannelCount && ch <= MaxChannels; ++ch) {
-        TChannelData c;
-        if (!DecodeChannel(ALL.RadioImage.data() + ChannelOffset(ch), c)) {
-            csv += QString::number(ch) + QStringLiteral(",,,,,,,,,,\n");
-            continue;
-        }
-        const QStringList fields = {
-            QString::number(ch),
-            FreqText(c.RxFreq),
-            c.TxFreq < 0 ? QString() : FreqText(c.TxFreq),
-            tone(c.RxTone),
-            tone(c.TxTone),
-            QLatin1String(power[c.Bits[ChannelBit::HighPower]]),
-            QLatin1String(width[c.Bits[ChannelBit::NarrowBand]]),
-            QLatin1String(yesNo[c.Bits[ChannelBit::ScanAddOff]]),
-            QLatin1String(yesNo[c.Bits[ChannelBit::CompanderOff]]),
-            QLatin1String(yesNo[c.Bits[ChannelBit::ScramblerOff]]),
-            QLatin1String(yesNo[c.Bits[ChannelBit::BusyLockOff]]),
-        };
-        csv += fields.join(u',') + u'\n';
+        csv += ChannelRowTexts(ALL.RadioImage, ch, texts).join(u',') + u'\n';
     }
     return csv;
 }
