@@ -251,6 +251,30 @@ void TfMainFrm::CreateActions() {
     nRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     nEdit->addAction(nRedo);
     separator(nEdit);
+    // The channel table's commands; the table takes their keys while it has the focus, so here
+    // they are shown and never fire by themselves (the File menu's Ctrl+A, Ctrl+V and Ctrl+X hold
+    // everywhere else).
+    for (const TfChInfo::TCommandItem& item : TfChInfo::CommandItems()) {
+        if (!item.Name) {
+            separator(nEdit);
+            continue;
+        }
+        auto* action = new QAction(QString::fromUtf8(item.Caption), this);
+        action->setObjectName(QLatin1String(item.Name));
+        action->setShortcut(item.Keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        const TChannelCommand command = item.Command;
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (StorePendingEntries()) {
+                ShowChannelTable();
+                if (auto* table = ChildWindow<TfChInfo>()) {
+                    table->RunChannelCommand(command);
+                }
+            }
+        });
+        nEdit->addAction(action);
+    }
+    separator(nEdit);
     nEdit->addAction(Command("CI0", "C&hannel Information", Cmd::ChannelInformation));
     nEdit->addAction(Command("E1", "&Channel Edit", Cmd::ChannelEdit));
     QAction* e2 = Command("E2", "&Batch Channel Edit", Cmd::BatchChannelEdit);

@@ -1,6 +1,7 @@
 // The channel table window.
 #include "chinfo.h"
 
+#include "channeldialogs.h"
 #include "channeltable.h"
 #include "freqreporter.h"
 #include "keyfilter.h"
@@ -9,19 +10,28 @@
 #include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/imageedit.h"
+#include "app/core/language.h"
+#include "app/core/prompter.h"
 #include "app/core/services.h"
 #include "app/widgets/formtexts.h"
 
 #include "model/channel.h"
+#include "model/channelops.h"
 #include "model/codecs.h"
 #include "model/tones.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -105,11 +115,33 @@ TfChInfo::TfChInfo(QWidget* parent) : QWidget(parent) {
     }
     Delegate->SetBoxes(boxes);
     Delegate->OnBoxValue = [this](QComboBox* box, const QModelIndex& index) { ComBoxSetData(box, index); };
+    gvData->OnCommand = [this](TChannelCommand command) { RunChannelCommand(command); };
     ChannelModel->OnSetText = [this](int row, int column, const QString& text) {
         return gvDataSetForeText(row, column, text);
     };
     connect(gvData->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { CellSelected(current); });
+
+    // The same commands as the Edit menu, on the table itself. Their keys work through the grid,
+    // which takes them while it has the focus; here they are only shown.
+    ContextMenu = new QMenu(this);
+    ContextMenu->setObjectName(QStringLiteral("pmTable"));
+    for (const TCommandItem& item : CommandItems()) {
+        if (!item.Name) {
+            ContextMenu->addSeparator();
+            continue;
+        }
+        auto* action = new QAction(QString::fromUtf8(item.Caption), this);
+        action->setObjectName(QLatin1String(item.Name));
+        action->setShortcut(item.Keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        const TChannelCommand command = item.Command;
+        connect(action, &QAction::triggered, this, [this, command] { RunChannelCommand(command); });
+        ContextMenu->addAction(action);
+    }
+    gvData->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gvData, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ContextMenu->popup(gvData->viewport()->mapToGlobal(at)); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -130,6 +162,27 @@ TfChInfo::TfChInfo(QWidget* parent) : QWidget(parent) {
 }
 
 TfChInfo::~TfChInfo() = default;
+
+QList<TfChInfo::TCommandItem> TfChInfo::CommandItems() {
+    using C = TChannelCommand;
+    return {
+        {"nCut", "Cu&t", C::Cut, QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"nCopy", "&Copy", C::Copy, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"nPaste", "&Paste", C::Paste, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"nDelete", "&Delete", C::Delete, QKeySequence(Qt::Key_Delete)},
+        {nullptr, nullptr, C::Delete, {}},
+        {"nInsert", "&Insert", C::Insert, QKeySequence(Qt::Key_Insert)},
+        {"nDeleteShiftUp", "Delete and &Shift Up", C::DeleteShiftUp, QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+        {"nMoveUp", "Move &Up", C::MoveUp, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)},
+        {"nMoveDown", "Move Do&wn", C::MoveDown, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
+        {"nSort", "S&ort by Receive Frequency", C::Sort, {}},
+        {nullptr, nullptr, C::Delete, {}},
+        {"nFill", "&Fill Frequencies...", C::Fill, {}},
+        {"nOffset", "&Repeater Offset...", C::RepeaterOffset, {}},
+        {nullptr, nullptr, C::Delete, {}},
+        {"nSelectAll", "Select &All", C::SelectAll, QKeySequence(Qt::CTRL | Qt::Key_A)},
+    };
+}
 
 QString TfChInfo::NoToneText() const {
     return lNone->text();
@@ -260,27 +313,9 @@ bool TfChInfo::gvDataSetForeText(int row, int column, const QString& text) {
 }
 
 void TfChInfo::CreateChannelRow(int row, const QString& rxText) {
-    // A new channel: transmit on the receive frequency, no tones, high power, wide, and the four
-    // switchable options off; written field by field in column order as one edit.
     const int channel = TChannelTableModel::Channel(row);
-    Document().Edit(ChannelStepText(channel), [&](TRadioImage& image) {
-        const std::pair<int, const char*> fields[] = {
-            {ChannelField::TxFreq, nullptr}, // transmit = receive
-            {ChannelField::RxTone, ""},
-            {ChannelField::TxTone, ""},
-            {ChannelField::Bit0 + ChannelBit::HighPower, "1"},
-            {ChannelField::Bit0 + ChannelBit::NarrowBand, "0"},
-            {ChannelField::Bit0 + ChannelBit::ScanAddOff, "1"},
-            {ChannelField::Bit0 + ChannelBit::CompanderOff, "1"},
-            {ChannelField::Bit0 + ChannelBit::ScramblerOff, "1"},
-            {ChannelField::Bit0 + ChannelBit::BusyLockOff, "1"},
-        };
-        bool ok = StoreChannelField(image, channel, ChannelField::RxFreq, rxText);
-        for (const auto& [kind, text] : fields) {
-            ok = ok && StoreChannelField(image, channel, kind, text ? QString::fromLatin1(text) : rxText);
-        }
-        return ok;
-    });
+    Document().Edit(ChannelStepText(channel),
+                    [&](TRadioImage& image) { return CreateChannel(image, channel, rxText); });
     ChannelModel->RowChanged(row);
 }
 
@@ -296,25 +331,291 @@ void TfChInfo::ComBoxSetData(QComboBox* box, const QModelIndex& index) {
     }
     const int row = index.row();
     const int column = index.column();
-    const int channel = TChannelTableModel::Channel(row);
+    QString value;
     if (IsToneColumn(column)) {
         const QString text = box->currentText().trimmed();
-        if (text == ChannelModel->Text(row, column)) {
+        if (text == ChannelModel->Text(row, column) && !ManySelected(row)) {
             return; // the box was left as it was loaded
         }
         // The first entry of the list means no tone, whatever a language file calls it.
         const bool none =
             text.isEmpty() || text == NoToneText() || (box->currentIndex() == 0 && text == box->itemText(0));
-        EditChannelField(Document(), channel, ColumnFieldKind(column),
-                         none ? QString() : NormaliseToneText(text));
+        value = none ? QString() : NormaliseToneText(text);
     } else {
-        const int value = box->currentIndex();
-        if (value == ChannelModel->Value(row, column)) {
+        if (box->currentIndex() == ChannelModel->Value(row, column) && !ManySelected(row)) {
             return;
         }
-        EditChannelField(Document(), channel, ColumnFieldKind(column), QString::number(value));
+        value = QString::number(box->currentIndex());
     }
+    ApplyField(row, column, value);
+}
+
+bool TfChInfo::ManySelected(int row) const {
+    const TChannelList channels = SelectedChannels();
+    return channels.size() > 1 && channels.contains(TChannelTableModel::Channel(row));
+}
+
+void TfChInfo::ApplyField(int row, int column, const QString& value) {
+    // A choice made in one of several selected channels is made in all of them, as one step.
+    TChannelList targets{TChannelTableModel::Channel(row)};
+    if (ManySelected(row)) {
+        targets = SelectedChannels();
+    }
+    const int kind = ColumnFieldKind(column);
+    Document().Edit(targets.size() == 1 ? ChannelStepText(targets.first()) : LangText("StepChannels"),
+                    [&](TRadioImage& image) {
+                        for (int channel : targets) {
+                            // A transmit tone needs a transmit frequency.
+                            const bool takes = column == ChCol::TxTone
+                                                   ? ChannelModel->HasTxFreq(TChannelTableModel::Row(channel))
+                                                   : HoldsChannel(image, channel);
+                            if (takes && !StoreChannelField(image, channel, kind, value)) {
+                                return false;
+                            }
+                        }
+                        return true;
+                    });
     ChannelModel->RowChanged(row);
+}
+
+TChannelList TfChInfo::SelectedChannels() const {
+    TChannelList channels;
+    for (const QModelIndex& i : gvData->selectionModel()->selectedIndexes()) {
+        const int channel = TChannelTableModel::Channel(i.row());
+        if (!channels.contains(channel)) {
+            channels.append(channel);
+        }
+    }
+    if (channels.isEmpty() && gvData->currentIndex().isValid()) {
+        channels.append(TChannelTableModel::Channel(gvData->currentIndex().row()));
+    }
+    std::sort(channels.begin(), channels.end());
+    return channels;
+}
+
+bool TfChInfo::WholeChannelsSelected() const {
+    const QModelIndexList cells = gvData->selectionModel()->selectedIndexes();
+    if (cells.isEmpty()) {
+        return false;
+    }
+    for (const QModelIndex& i : cells) {
+        if (!gvData->selectionModel()->isRowSelected(i.row(), QModelIndex())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TfChInfo::SelectChannels(const TChannelList& channels) {
+    QItemSelection rows;
+    for (int channel : channels) {
+        const int row = TChannelTableModel::Row(channel);
+        rows.select(ChannelModel->index(row, 0), ChannelModel->index(row, ChCol::Count - 1));
+    }
+    gvData->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    if (!channels.isEmpty()) {
+        gvData->selectionModel()->setCurrentIndex(
+            ChannelModel->index(TChannelTableModel::Row(channels.first()), std::max(SelCol, 0)),
+            QItemSelectionModel::NoUpdate);
+    }
+}
+
+bool TfChInfo::RunChannelCommand(TChannelCommand command) {
+    if (!EndEditing()) {
+        return false;
+    }
+    const TChannelList channels = SelectedChannels();
+    if (channels.isEmpty() && command != TChannelCommand::SelectAll && command != TChannelCommand::Sort) {
+        return false;
+    }
+    auto edit = [](const char* step, const std::function<bool(TRadioImage&)>& change) {
+        return Document().Edit(LangText(step), change);
+    };
+    switch (command) {
+    case TChannelCommand::SelectAll:
+        gvData->selectAll();
+        return true;
+    case TChannelCommand::Delete:
+        if (!WholeChannelsSelected()) {
+            return ClearCells();
+        }
+        return edit("StepDelete", [&](TRadioImage& im) {
+            for (int c : channels) {
+                ClearChannel(im, c);
+            }
+            return true;
+        });
+    case TChannelCommand::Insert: {
+        const int count = int(channels.size());
+        const TChannelList off = ChannelsFallingOff(Document().Image(), channels.first(), count);
+        if (!off.isEmpty()) {
+            QStringList numbers;
+            for (int c : off) {
+                numbers << QString::number(c);
+            }
+            if (LangMessageBox(LanguageTexts.Confirmation,
+                               LangText("InsertFallsOff").arg(numbers.join(QStringLiteral(", "))),
+                               Msg::YesNo) != Msg::Yes) {
+                return false;
+            }
+        }
+        return edit("StepInsert", [&](TRadioImage& im) {
+            InsertChannels(im, channels.first(), count);
+            return true;
+        });
+    }
+    case TChannelCommand::DeleteShiftUp:
+        return edit("StepDeleteShiftUp", [&](TRadioImage& im) {
+            DeleteChannels(im, channels);
+            return true;
+        });
+    case TChannelCommand::MoveUp:
+    case TChannelCommand::MoveDown: {
+        const int delta = command == TChannelCommand::MoveUp ? -1 : 1;
+        if (!edit("StepMove", [&](TRadioImage& im) { return MoveChannels(im, channels, delta); })) {
+            return false;
+        }
+        TChannelList moved;
+        for (int c = channels.first(); c <= channels.last(); ++c) {
+            moved.append(c + delta);
+        }
+        SelectChannels(moved);
+        return true;
+    }
+    case TChannelCommand::Sort: {
+        // One channel selected sorts the whole table.
+        const TChannelList which = channels.size() > 1 ? channels : TChannelList();
+        return edit("StepSort", [&](TRadioImage& im) {
+            SortChannels(im, which);
+            return true;
+        });
+    }
+    case TChannelCommand::Fill:
+        return FillFrequencyCommand(channels);
+    case TChannelCommand::RepeaterOffset:
+        return RepeaterOffsetCommand(channels);
+    case TChannelCommand::Copy:
+    case TChannelCommand::Cut:
+    case TChannelCommand::Paste:
+        return ClipboardCommand(command);
+    }
+    return false;
+}
+
+bool TfChInfo::ClearCells() {
+    // Only what may be empty is cleared: frequencies and tones. An empty receive frequency clears
+    // the channel, as erasing it does.
+    QList<std::pair<int, int>> cells;
+    for (const QModelIndex& i : gvData->selectionModel()->selectedIndexes()) {
+        if (IsFrequencyColumn(i.column()) || IsToneColumn(i.column())) {
+            cells.append({TChannelTableModel::Channel(i.row()), ColumnFieldKind(i.column())});
+        }
+    }
+    if (cells.isEmpty()) {
+        return false;
+    }
+    std::sort(cells.begin(), cells.end());
+    return Document().Edit(LangText("StepDelete"), [&](TRadioImage& im) {
+        for (const auto& [channel, kind] : cells) {
+            if (HoldsChannel(im, channel) && !StoreChannelField(im, channel, kind, QString())) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool TfChInfo::ApplyFrequencyChange(const char* step, const QList<TFrequencyNote>& notes, bool done,
+                                    const TRadioState& changed) {
+    if (!done) {
+        QStringList lines;
+        for (const TFrequencyNote& n : notes) {
+            lines << LangText("ChannelLine")
+                         .arg(n.Channel)
+                         .arg(FrequencyMessageText(FreqMessage::ErrRange, FreqText(n.Entry.Entered)));
+        }
+        LangMessageBox(LanguageTexts.Caution, lines.join(u'\n') + u'\n' + LangText("NothingChanged"),
+                       Msg::Information);
+        return false;
+    }
+    const bool stored = Document().Edit(LangText(step), [&](TRadioImage& im) {
+        im = changed.RadioImage;
+        return true;
+    });
+    if (!notes.isEmpty()) {
+        ShowFrequencyNotes(notes);
+    }
+    return stored;
+}
+
+void TfChInfo::ShowFrequencyNotes(const QList<TFrequencyNote>& notes) {
+    // One summary for the whole operation, not a box per value.
+    QStringList lines;
+    for (const TFrequencyNote& n : notes) {
+        if (n.Entry.Snapped) {
+            lines << LangText("ChannelLine")
+                         .arg(n.Channel)
+                         .arg(LangText("Snapped").arg(FreqText(n.Entry.Entered), FreqText(n.Entry.Value)));
+        }
+        if (n.Entry.OutsideBand) {
+            lines << LangText("ChannelLine").arg(n.Channel).arg(LanguageTexts.OutRange);
+        }
+    }
+    if (!lines.isEmpty()) {
+        LangMessageBox(LanguageTexts.Caution, lines.join(u'\n'), Msg::Information);
+    }
+}
+
+bool TfChInfo::FillFrequencyCommand(const TChannelList& channels) {
+    TfFillFrequencies dialog(this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    TRadioState state = Document().State();
+    QList<TFrequencyNote> notes;
+    const bool done = FillFrequencies(state, channels, dialog.Start(), dialog.Step(), notes);
+    return ApplyFrequencyChange("StepFill", notes, done, state);
+}
+
+bool TfChInfo::RepeaterOffsetCommand(const TChannelList& channels) {
+    TfRepeaterOffset dialog(this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    TRadioState state = Document().State();
+    QList<TFrequencyNote> notes;
+    const bool done = ShiftTransmitFrequencies(state, channels, dialog.Shift(), notes);
+    return ApplyFrequencyChange("StepOffset", notes, done, state);
+}
+
+bool TfChInfo::ClipboardCommand(TChannelCommand command) {
+    // Cells: their texts as shown, tab-separated rows, as a spreadsheet takes them.
+    const QModelIndexList cells = gvData->selectionModel()->selectedIndexes();
+    if (command == TChannelCommand::Paste || cells.isEmpty()) {
+        return false;
+    }
+    int top = ChCol::Count;
+    int bottom = -1;
+    int left = ChCol::Count;
+    int right = -1;
+    for (const QModelIndex& i : cells) {
+        top = std::min(top, i.row());
+        bottom = std::max(bottom, i.row());
+        left = std::min(left, i.column());
+        right = std::max(right, i.column());
+    }
+    QStringList lines;
+    for (int r = top; r <= bottom; ++r) {
+        QStringList fields;
+        for (int c = left; c <= right; ++c) {
+            fields << (gvData->selectionModel()->isSelected(ChannelModel->index(r, c))
+                           ? ChannelModel->Text(r, c)
+                           : QString());
+        }
+        lines << fields.join(u'\t');
+    }
+    QGuiApplication::clipboard()->setText(lines.join(u'\n') + u'\n');
+    return command == TChannelCommand::Cut ? RunChannelCommand(TChannelCommand::Delete) : true;
 }
 
 void TfChInfo::ComBoxDblClick(QComboBox* box) {

@@ -2,7 +2,11 @@
 #pragma once
 
 #include "app/widgets/childwindow.h"
+#include "channeltable.h"
 
+#include "model/channelops.h"
+
+#include <QKeySequence>
 #include <QWidget>
 
 class QComboBox;
@@ -29,6 +33,25 @@ public:
     bool EndEditing();
     bool StorePendingEntry() override;
 
+    // Runs a command on the selected channels (or cells), as one step of the document. False
+    // when nothing was done.
+    bool RunChannelCommand(TChannelCommand command);
+    // The channels with a selected cell, else the current one; ascending.
+    TChannelList SelectedChannels() const;
+    // Every selected cell belongs to a wholly selected channel.
+    bool WholeChannelsSelected() const;
+    void SelectChannels(const TChannelList& channels);
+
+    // The commands with their designed captions and the shortcuts the table takes, in menu
+    // order; null entries are separators. The Edit menu and the table's context menu show them.
+    struct TCommandItem {
+        const char* Name;
+        const char* Caption;
+        TChannelCommand Command;
+        QKeySequence Keys;
+    };
+    static QList<TCommandItem> CommandItems();
+
     // The text shown for "no tone".
     QString NoToneText() const;
     TChannelGrid* Grid() const { return gvData; }
@@ -46,6 +69,15 @@ private:
     void ClearChannelRow(int row);
     void ComBoxSetData(QComboBox* box, const QModelIndex& index);
     void ComBoxDblClick(QComboBox* box);
+    bool ManySelected(int row) const;
+    void ApplyField(int row, int column, const QString& value);
+    bool ClearCells();
+    bool FillFrequencyCommand(const TChannelList& channels);
+    bool RepeaterOffsetCommand(const TChannelList& channels);
+    bool ApplyFrequencyChange(const char* step, const QList<TFrequencyNote>& notes, bool done,
+                              const TRadioState& changed);
+    void ShowFrequencyNotes(const QList<TFrequencyNote>& notes);
+    bool ClipboardCommand(TChannelCommand command);
     void CellSelected(const QModelIndex& current);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -61,4 +93,5 @@ private:
     QListWidget* BColText;
     QLabel* lNone;
     bool EntryRefused = false;
+    class QMenu* ContextMenu;
 };
