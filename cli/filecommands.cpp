@@ -1,11 +1,10 @@
 // Commands on data files: info, export and new.
 #include "cli.h"
 
+#include "app/core/channelcsv.h"
 #include "app/core/datafile.h"
-#include "app/core/fieldtexts.h"
 #include "app/core/globals.h"
 
-#include "model/channel.h"
 #include "model/codecs.h"
 #include "model/image.h"
 
@@ -68,17 +67,6 @@ int RunInfo(const QStringList& args) {
     return Exit::Ok;
 }
 
-// One CSV line per channel, with the texts the channel table shows in English, whatever the
-// language: the file reads back the same anywhere.
-QString ChannelsCsv() {
-    const TChannelTexts& texts = ExchangeChannelTexts();
-    QString csv = texts.Titles.join(u',') + u'\n';
-    for (int ch = 1; ch <= ALL.ChannelCount && ch <= MaxChannels; ++ch) {
-        csv += ChannelRowTexts(ALL.RadioImage, ch, texts).join(u',') + u'\n';
-    }
-    return csv;
-}
-
 bool WriteOutput(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -104,7 +92,8 @@ int RunExport(const QStringList& args) {
     if (!OpenDataFile(parser.positionalArguments().at(0))) {
         return Exit::File;
     }
-    const QString csv = ChannelsCsv();
+    // In English whatever the language: the file reads back the same anywhere.
+    const QString csv = ChannelsCsv(ALL, TCsvFormat::Quellor);
     if (parser.isSet(out)) {
         return WriteOutput(parser.value(out), csv.toUtf8()) ? Exit::Ok : Exit::File;
     }

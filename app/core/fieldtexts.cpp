@@ -8,6 +8,8 @@
 #include "model/codecs.h"
 #include "model/tones.h"
 
+#include <QLocale>
+
 namespace {
 
 const QString ChannelSection = QStringLiteral("fChInfo");
@@ -77,8 +79,13 @@ TChannelTexts MakeDesignedChannelTexts() {
     t.Width = Texts({"Wide", "Narrow"});
     t.YesNo = Texts({"Yes", "No"});
     t.NoTone = QStringLiteral("None");
-    t.ToneChoices = ToneChoiceList(ToneSourceList(t.NoTone));
     return t;
+}
+
+// The designed texts but the tone list, which follows the locale of the moment.
+const TChannelTexts& FixedDesignedChannelTexts() {
+    static const TChannelTexts texts = MakeDesignedChannelTexts();
+    return texts;
 }
 
 using TFunctionControls = std::array<TFunctionControl, FunctionSettingCount>;
@@ -218,9 +225,10 @@ int ColumnOptionBit(int column) {
     }
 }
 
-const TChannelTexts& DesignedChannelTexts() {
-    static const TChannelTexts texts = MakeDesignedChannelTexts();
-    return texts;
+TChannelTexts DesignedChannelTexts() {
+    TChannelTexts t = FixedDesignedChannelTexts();
+    t.ToneChoices = ToneChoiceList(ToneSourceList(t.NoTone));
+    return t;
 }
 
 TChannelTexts ChannelTexts(const TSectionTexts& section) {
@@ -253,13 +261,11 @@ TChannelTexts CurrentChannelTexts() {
     return ChannelTexts(CurrentSectionTexts(ChannelSection));
 }
 
-const TChannelTexts& ExchangeChannelTexts() {
-    static const TChannelTexts texts = [] {
-        TChannelTexts t = DesignedChannelTexts();
-        t.Titles[ChCol::Number] = QStringLiteral("Channel");
-        return t;
-    }();
-    return texts;
+TChannelTexts ExchangeChannelTexts() {
+    TChannelTexts t = FixedDesignedChannelTexts();
+    t.Titles[ChCol::Number] = QStringLiteral("Channel");
+    t.FullStop = true;
+    return t;
 }
 
 QString ChannelCellText(const TRadioImage& image, int channel, int column, const TChannelTexts& texts) {
@@ -270,15 +276,19 @@ QString ChannelCellText(const TRadioImage& image, int channel, int column, const
     if (channel < 1 || channel > MaxChannels || !DecodeChannel(image.data() + ChannelOffset(channel), d)) {
         return {};
     }
+    // Frequencies and CTCSS tones come with the locale's decimal separator.
+    auto decimals = [&texts](QString text) {
+        return texts.FullStop ? text.replace(QLocale().decimalPoint(), QStringLiteral(".")) : text;
+    };
     switch (column) {
     case ChCol::RxFreq:
-        return FreqText(d.RxFreq);
+        return decimals(FreqText(d.RxFreq));
     case ChCol::TxFreq:
-        return d.TxFreq < 0.0 ? QString() : FreqText(d.TxFreq);
+        return d.TxFreq < 0.0 ? QString() : decimals(FreqText(d.TxFreq));
     case ChCol::RxTone:
-        return d.RxTone.isEmpty() ? texts.NoTone : d.RxTone;
+        return d.RxTone.isEmpty() ? texts.NoTone : decimals(d.RxTone);
     case ChCol::TxTone:
-        return d.TxTone.isEmpty() ? texts.NoTone : d.TxTone;
+        return d.TxTone.isEmpty() ? texts.NoTone : decimals(d.TxTone);
     case ChCol::Power:
         return texts.Power.value(d.Bits[ChannelBit::HighPower]);
     case ChCol::Width:

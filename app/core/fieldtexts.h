@@ -43,17 +43,19 @@ struct TChannelTexts {
     QStringList YesNo;           // index = the inverted option bit (cbHave)
     QString NoTone;              // shown for a channel without tone (cbQT.0)
     QStringList ToneChoices;     // the tone boxes' list; its first entry (cxDcts.0) means no tone
+    bool FullStop = false;       // decimals with a full stop whatever the locale, as files want them
 };
 
 // The designed texts, which the channel table is built with.
-const TChannelTexts& DesignedChannelTexts();
+TChannelTexts DesignedChannelTexts();
 // The texts of a section over the designed ones, as the table takes them after applying it.
 TChannelTexts ChannelTexts(const TSectionTexts& section);
 // The texts the channel table shows now.
 TChannelTexts CurrentChannelTexts();
 // The texts of files that other programs, and this one in any language, read back (CSV, the
-// clipboard): English whatever the language, the number column headed "Channel".
-const TChannelTexts& ExchangeChannelTexts();
+// clipboard): English whatever the language, decimals with a full stop whatever the locale, the
+// number column headed "Channel"; no tone list.
+TChannelTexts ExchangeChannelTexts();
 
 // The text of a column for channel 1..16 of `image`: the channel number in the number column,
 // nothing in the others when the channel is empty.

@@ -10,6 +10,8 @@
 
 #include <ostream>
 
+#include <QLocale>
+
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -99,7 +101,7 @@ TEST_F(FieldTextsTest, ChannelCellsFromTheImage) {
     EXPECT_EQ(ChannelCellText(ALL.RadioImage, 17, ChCol::RxFreq, texts), QString()) << "no channel 17";
 }
 
-TEST_F(FieldTextsTest, ExchangedTextsAreEnglishInEveryLanguage) {
+TEST_F(FieldTextsTest, ExchangedTextsAreEnglishInEveryLanguageAndLocale) {
     UseLanguageFile(ChannelFile);
     const TChannelTexts& t = ExchangeChannelTexts();
     EXPECT_EQ(t.Titles.join(u','), "Channel,RX Frequency,TX Frequency,QT/DQT Dec,QT/DQT Enc,TX Power,W/N,"
@@ -108,6 +110,15 @@ TEST_F(FieldTextsTest, ExchangedTextsAreEnglishInEveryLanguage) {
     EXPECT_EQ(t.YesNo, QStringList({"Yes", "No"}));
     EXPECT_EQ(t.Width, QStringList({"Wide", "Narrow"}));
     EXPECT_EQ(t.Power, QStringList({"Low", "High"}));
+
+    // Windows show the locale's decimal comma; files keep the full stop.
+    SetChannel(1, "25066044 00506244 7006 2380 08 FFFFFF");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QStringList shown = ChannelRowTexts(ALL.RadioImage, 1, DesignedChannelTexts());
+    const QStringList filed = ChannelRowTexts(ALL.RadioImage, 1, t);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(shown.mid(1, 4), QStringList({"446,00625", "446,25000", "67,0", "D023N"}));
+    EXPECT_EQ(filed.mid(1, 4), QStringList({"446.00625", "446.25000", "67.0", "D023N"}));
 }
 
 TEST_F(FieldTextsTest, FunctionTextsOfALanguageFile) {
