@@ -7,6 +7,7 @@
 #include "keyfilter.h"
 #include "toneoption.h"
 
+#include "app/core/channelcsv.h"
 #include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/imageedit.h"
@@ -589,12 +590,59 @@ bool TfChInfo::RepeaterOffsetCommand(const TChannelList& channels) {
 }
 
 bool TfChInfo::ClipboardCommand(TChannelCommand command) {
-    // Cells: their texts as shown, tab-separated rows, as a spreadsheet takes them.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (command == TChannelCommand::Paste) {
+        const QModelIndex at = gvData->currentIndex();
+        if (!at.isValid()) {
+            return false;
+        }
+        QList<QPair<int, int>> cells;
+        for (const QModelIndex& i : gvData->selectionModel()->selectedIndexes()) {
+            cells.append({TChannelTableModel::Channel(i.row()), i.column()});
+        }
+        std::sort(cells.begin(), cells.end());
+        const TChannelTexts& texts = ChannelModel->Texts();
+        TRadioState state = Document().State();
+        const TPasteResult pasted =
+            PasteChannels(state, clipboard->text(), TChannelTableModel::Channel(at.row()), at.column(), cells,
+                          {texts.Power, texts.Width, texts.YesNo, texts.NoTone});
+        if (!pasted.Done) {
+            if (!pasted.Refused.isEmpty()) {
+                LangMessageBox(LanguageTexts.Caution, pasted.Refused, Msg::Information);
+            }
+            return false;
+        }
+        Document().Edit(LangText("StepPaste"), [&](TRadioImage& im) {
+            im = state.RadioImage;
+            return true;
+        });
+        if (!pasted.Warnings.isEmpty()) {
+            // One summary for the whole paste, not a box per value.
+            LangMessageBox(LanguageTexts.Caution, pasted.Warnings.join(u'\n'), Msg::Information);
+        }
+        return true;
+    }
     const QModelIndexList cells = gvData->selectionModel()->selectedIndexes();
-    if (command == TChannelCommand::Paste || cells.isEmpty()) {
+    if (cells.isEmpty()) {
         return false;
     }
-    int top = ChCol::Count;
+    if (WholeChannelsSelected()) {
+        // Whole channels: this program's CSV columns in English, tab-separated, as a spreadsheet
+        // takes them and a paste reads them back.
+        const TChannelList channels = SelectedChannels();
+        clipboard->setText(ChannelsTsv(Document().State(), channels));
+        if (command != TChannelCommand::Cut) {
+            return true;
+        }
+        return Document().Edit(LangText("StepCut"), [&](TRadioImage& im) {
+            for (int c : channels) {
+                ClearChannel(im, c);
+            }
+            return true;
+        });
+    }
+    // Cells: their texts as shown, tab-separated rows.
+    int top = ChannelModel->rowCount();
     int bottom = -1;
     int left = ChCol::Count;
     int right = -1;
@@ -612,10 +660,10 @@ bool TfChInfo::ClipboardCommand(TChannelCommand command) {
                            ? ChannelModel->Text(r, c)
                            : QString());
         }
-        lines << fields.join(u'\t');
+        lines << CsvLine(fields, u'\t');
     }
-    QGuiApplication::clipboard()->setText(lines.join(u'\n') + u'\n');
-    return command == TChannelCommand::Cut ? RunChannelCommand(TChannelCommand::Delete) : true;
+    clipboard->setText(lines.join(u'\n') + u'\n');
+    return command == TChannelCommand::Cut ? ClearCells() : true;
 }
 
 void TfChInfo::ComBoxDblClick(QComboBox* box) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -742,4 +743,185 @@ QString ChannelsTsv(const TRadioState& state, const TChannelList& channels) {
         }
     }
     return tsv;
+}
+
+namespace {
+
+// One cell's text as typing into that column would store it; a refusal names the column.
+bool PasteCell(TRadioState& state, TRadioImage& image, int channel, int column, const QString& typed,
+               const TShownChoices& shown, QString& refused, QStringList& warnings) {
+    const QString text = typed.trimmed();
+    const QStringList header = QuellorCsvHeader();
+    const QString name = header.value(column);
+    auto choice = [&](const QStringList& english, const QStringList& local) -> std::optional<int> {
+        for (const QStringList& texts : {english, local}) {
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                if (text.compare(texts[i], Qt::CaseInsensitive) == 0) {
+                    return int(i);
+                }
+            }
+        }
+        refused = Refusal("CsvBadValue", name, text, english.join(QStringLiteral(", ")));
+        return std::nullopt;
+    };
+    const bool holds = HoldsChannel(image, channel);
+    switch (column) {
+    case 0:
+        return true; // the channel number is not data
+    case 1:
+    case 2: {
+        if (text.isEmpty()) {
+            return !holds || StoreChannelField(image, channel,
+                                               column == 1 ? ChannelField::RxFreq : ChannelField::TxFreq, {});
+        }
+        if (column == 2 && !holds) {
+            return true; // a transmit frequency needs a channel
+        }
+        const auto mhz = ParseDecimal(text);
+        if (!mhz) {
+            refused = Refusal("CsvNotANumber", name, text);
+            return false;
+        }
+        const TFreqEntry e = EnterFrequency(state, *mhz);
+        if (!e) {
+            refused =
+                LangText("CsvOutsideModel")
+                    .arg(name, FreqText(*mhz), FreqText(state.ModelFreqMin), FreqText(state.ModelFreqMax));
+            return false;
+        }
+        if (e.Snapped) {
+            warnings << LangText("ChannelLine")
+                            .arg(channel)
+                            .arg(LangText("CsvSnapped").arg(name, text, FreqText(e.Value)));
+        }
+        if (e.OutsideBand) {
+            warnings << LangText("ChannelLine")
+                            .arg(channel)
+                            .arg(LangText("CsvOutsideBand").arg(name, text, state.BandText));
+        }
+        if (column == 1 && !holds) {
+            return CreateChannel(image, channel, FreqText(e.Value));
+        }
+        return StoreChannelField(image, channel, column == 1 ? ChannelField::RxFreq : ChannelField::TxFreq,
+                                 FreqText(e.Value));
+    }
+    case 3:
+    case 4: {
+        if (!holds || (column == 4 && DecodeFreq(image.data() + ChannelOffset(channel) + 4) < 0)) {
+            return true;
+        }
+        const bool none = text.isEmpty() || text.compare(NoneText, Qt::CaseInsensitive) == 0 ||
+                          (!shown.NoTone.isEmpty() && text == shown.NoTone);
+        return StoreChannelField(image, channel, column == 3 ? ChannelField::RxTone : ChannelField::TxTone,
+                                 none ? QString() : NormaliseToneText(text));
+    }
+    default: {
+        if (!holds) {
+            return true;
+        }
+        std::optional<int> value;
+        int bit = 0;
+        switch (column) {
+        case 5:
+            value = choice(PowerTexts, shown.Power);
+            bit = ChannelBit::HighPower;
+            break;
+        case 6:
+            value = choice(WidthTexts, shown.Width);
+            bit = ChannelBit::NarrowBand;
+            break;
+        default: {
+            static const int bits[] = {ChannelBit::ScanAddOff, ChannelBit::CompanderOff,
+                                       ChannelBit::ScramblerOff, ChannelBit::BusyLockOff};
+            if (column < 7 || column > 10) {
+                return true;
+            }
+            value = choice(YesNoTexts, shown.YesNo);
+            bit = bits[column - 7];
+        }
+        }
+        return value && StoreChannelField(image, channel, ChannelField::Bit0 + bit, QString::number(*value));
+    }
+    }
+}
+
+} // namespace
+
+TPasteResult PasteChannels(TRadioState& state, const QString& text, int channel, int column,
+                           const QList<QPair<int, int>>& cells, const TShownChoices& shown) {
+    TPasteResult result;
+    const TCsvTable table = ParseCsv(text);
+    if (table.Rows.isEmpty()) {
+        return result;
+    }
+    const bool header = FormatOfHeader(table.Rows.first()).has_value();
+    bool rows = header;
+    if (!header) {
+        // Rows of this program's columns without their header: eleven fields, a channel number first.
+        rows = std::all_of(table.Rows.begin(), table.Rows.end(), [](const QStringList& r) {
+            bool ok = false;
+            r.value(0).trimmed().toInt(&ok);
+            return ok && r.size() == QuellorCsvHeader().size();
+        });
+    }
+    TRadioState changed = state;
+    if (rows) {
+        const QList<TChannelRow> channelRows = ChannelRows(table, header);
+        if (channel + channelRows.size() - 1 > MaxChannels) {
+            result.Refused = LangText("PastePastEnd").arg(channelRows.size()).arg(channel);
+            return result;
+        }
+        TImportReport report;
+        ApplyChannelRows(changed, channelRows, report, channel);
+        if (!report.Refused.isEmpty()) {
+            result.Refused =
+                LangText("PasteRow").arg(report.Refused.first().first, report.Refused.first().second);
+            return result;
+        }
+        for (const auto& w : report.Warnings) {
+            result.Warnings << LangText("PasteRow").arg(w.first, w.second);
+        }
+        result.Channels = report.Channels;
+    } else {
+        // A block of cells from (channel, column); one value into every selected cell of one column.
+        QList<std::tuple<int, int, QString>> targets;
+        const bool oneValue = table.Rows.size() == 1 && table.Rows.first().size() == 1;
+        bool oneColumn = !cells.isEmpty();
+        for (const auto& c : cells) {
+            oneColumn = oneColumn && c.second == cells.first().second;
+        }
+        if (oneValue && oneColumn && cells.size() > 1) {
+            for (const auto& c : cells) {
+                targets.append({c.first, c.second, table.Rows.first().first()});
+            }
+        } else {
+            for (qsizetype r = 0; r < table.Rows.size(); ++r) {
+                for (qsizetype c = 0; c < table.Rows[r].size(); ++c) {
+                    targets.append({channel + int(r), column + int(c), table.Rows[r][c]});
+                }
+            }
+        }
+        for (const auto& [ch, col, value] : targets) {
+            if (ch > MaxChannels || col >= QuellorCsvHeader().size()) {
+                result.Refused = LangText("PastePastEnd").arg(table.Rows.size()).arg(channel);
+                return result;
+            }
+        }
+        for (const auto& [ch, col, value] : targets) {
+            QString refused;
+            if (!PasteCell(changed, changed.RadioImage, ch, col, value, shown, refused, result.Warnings)) {
+                result.Refused = LangText("ChannelLine")
+                                     .arg(ch)
+                                     .arg(refused.isEmpty() ? LangText("CsvNotStored") : refused);
+                result.Warnings.clear();
+                return result;
+            }
+            if (!result.Channels.contains(ch)) {
+                result.Channels.append(ch);
+            }
+        }
+    }
+    state.RadioImage = changed.RadioImage;
+    result.Done = true;
+    return result;
 }

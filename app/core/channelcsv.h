@@ -72,6 +72,30 @@ struct TImportReport {
 void ApplyChannelRows(TRadioState& state, const QList<TChannelRow>& rows, TImportReport& report,
                       int firstChannel = 0);
 
+// The texts a table shows for its choices besides the English ones, which a paste also takes.
+struct TShownChoices {
+    QStringList Power; // index = HighPower bit
+    QStringList Width; // index = NarrowBand bit
+    QStringList YesNo; // index = the inverted option bit
+    QString NoTone;
+};
+
+// What a paste did, or why it did nothing.
+struct TPasteResult {
+    bool Done = false;
+    QString Refused;       // names the row and the column; nothing was changed
+    QStringList Warnings;  // values kept with a change, for one summary
+    TChannelList Channels; // the channels written
+};
+
+// Pastes clipboard text into `state` as typing would, all or nothing. Rows of channels (with this
+// program's or CHIRP's header, or in this program's columns without one) fill consecutive
+// channels from `channel`. Otherwise the text is a block of cells laid from (`channel`,
+// `column`), columns counted as in this program's CSV; a single value goes into every cell of
+// `cells` (channel, column) when those lie in one column.
+TPasteResult PasteChannels(TRadioState& state, const QString& text, int channel, int column,
+                           const QList<QPair<int, int>>& cells, const TShownChoices& shown);
+
 // The channels of `state` as CSV with English texts and a full stop for decimals: this program's
 // columns (every channel, LF line ends) or CHIRP's (the channels in use, CRLF). `warnings` gets a
 // line for each tone CHIRP cannot express, which is left out.

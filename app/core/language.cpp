@@ -72,6 +72,11 @@ const TTextKey MoreKeys[] = {
     {"CsvTx", "TX frequency"},
     {"CsvChirpTone", "Channel %1: the tone %2 cannot be written for CHIRP and is left out."},
     {"CsvNotStored", "the channel cannot be stored."},
+    {"PastePastEnd", "The %1 rows on the clipboard do not fit from channel %2 on: the table ends at channel "
+                     "16. Nothing was pasted."},
+    {"PasteRow", "Row %1: %2"},
+    {"StepPaste", "Paste"},
+    {"StepCut", "Cut"},
     {"NotInRange", "%1 MHz lies outside what this model can use (%2 to %3 MHz)."},
 };
 

@@ -5,6 +5,7 @@
 #include "scriptedprompter.h"
 #include "windowtest.h"
 
+#include "app/core/channelcsv.h"
 #include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/language.h"
@@ -642,6 +643,101 @@ TEST_F(ChInfoTest, FillFrequenciesMakesALadder) {
     EXPECT_FALSE(Table->RunChannelCommand(TChannelCommand::Fill));
     EXPECT_EQ(Model->Text(0, ChCol::RxFreq), QStringLiteral("446.00625"));
     EXPECT_EQ(Prompter.Messages.size(), 1);
+}
+
+// The clipboard by keyboard: whole channels go out as this program's CSV columns, tab-separated,
+// with the header in English, and come back in where the table's current row is.
+TEST_F(ChInfoTest, CopyAndPasteChannelsByKeyboard) {
+    SetChannelBytes(1, Hex("25066044 25066044 7006 2380 F3 FFFFFF"));
+    SetChannelBytes(2, Hex("00006144 FFFFFFFF FFFF FFFF FF FFFFFF"));
+    Open();
+    Table->SelectChannels({1, 2});
+    Grid->setFocus();
+    PressKey(Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied.section(u'\n', 0, 0), QuellorCsvHeader().join(u'\t'));
+    EXPECT_EQ(copied.section(u'\n', 1, 1),
+              QStringLiteral("1\t446.00625\t446.00625\t67.0\tD023N\tLow\tWide\tNo\tNo\tNo\tNo"));
+
+    Grid->setCurrentIndex(Cell(9, ChCol::RxFreq));
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ChannelBytes(9), ChannelBytes(1));
+    EXPECT_EQ(ChannelBytes(10).left(13), ChannelBytes(2).left(13));
+    EXPECT_EQ(Document().History().count(), 1) << "a paste is one step";
+
+    // Past the end: nothing changes, and the user is told.
+    Grid->setCurrentIndex(Cell(16, ChCol::RxFreq));
+    const TRadioImage before = ALL.RadioImage;
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ALL.RadioImage, before);
+    EXPECT_EQ(Prompter.Texts().value(0), LangText("PastePastEnd").arg(2).arg(16));
+
+    // Cut clears the channels it copies.
+    Table->SelectChannels({9});
+    PressKey(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(HoldsChannel(ALL.RadioImage, 9));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("446.00625")));
+}
+
+TEST_F(ChInfoTest, PastedTextGoesThroughTheChecksOfTyping) {
+    for (int c = 1; c <= 8; ++c) {
+        SetChannelBytes(c, Hex("00006044 00006044 FFFF FFFF FB FFFFFF"));
+    }
+    Open();
+    auto paste = [this](const QString& text, int channel, int column) {
+        QGuiApplication::clipboard()->setText(text);
+        Grid->selectionModel()->setCurrentIndex(Cell(channel, column), QItemSelectionModel::NoUpdate);
+        Prompter.Messages.clear();
+        return Table->RunChannelCommand(TChannelCommand::Paste);
+    };
+    // One value onto the cells of eight channels in one column.
+    Grid->selectionModel()->select(QItemSelection(Cell(1, ChCol::Power), Cell(8, ChCol::Power)),
+                                   QItemSelectionModel::ClearAndSelect);
+    ASSERT_TRUE(paste(QStringLiteral("Low"), 1, ChCol::Power));
+    for (int c = 1; c <= 8; ++c) {
+        EXPECT_EQ(Model->Text(c - 1, ChCol::Power), QStringLiteral("Low")) << c;
+    }
+    Grid->clearSelection();
+
+    // A spreadsheet's rows without header, and CHIRP's rows.
+    ASSERT_TRUE(
+        paste(QStringLiteral("7\t446.1\t\tNone\tNone\tHigh\tNarrow\tYes\tNo\tNo\tNo\n"), 12, ChCol::RxFreq));
+    EXPECT_EQ(Model->Text(11, ChCol::RxFreq), QStringLiteral("446.10000")) << "placed at the current row";
+    EXPECT_EQ(Model->Text(11, ChCol::Width), QStringLiteral("Narrow"));
+    ASSERT_TRUE(paste(CsvLine(ChirpCsvHeader()) +
+                          QStringLiteral("\r\n1,,446.5,,,TSQL,88.5,88.5,023,NN,023,,NFM,,,Low\r\n"),
+                      13, ChCol::RxFreq));
+    EXPECT_EQ(Model->Text(12, ChCol::RxTone), QStringLiteral("88.5"));
+
+    // Several values off the raster or the band: one summary.
+    ASSERT_TRUE(paste(QStringLiteral("446.0071\n480\n"), 1, ChCol::RxFreq));
+    EXPECT_EQ(Prompter.Messages.size(), 1);
+    EXPECT_EQ(Model->Text(0, ChCol::RxFreq), QStringLiteral("446.00500"));
+
+    // Bad values: the message names the row and the column, and nothing changes.
+    const TRadioImage before = ALL.RadioImage;
+    const qsizetype steps = Document().History().count();
+    const struct {
+        const char* Text;
+        int Column;
+        QString Row;
+        const char* Names;
+    } bad[] = {
+        {"446.1\nhello\n", ChCol::RxFreq, LangText("ChannelLine").arg(3).arg(QString()), "RX Frequency"},
+        {"446.1\n700\n", ChCol::TxFreq, LangText("ChannelLine").arg(3).arg(QString()), "TX Frequency"},
+        {"Medium", ChCol::Power, LangText("ChannelLine").arg(2).arg(QString()), "Medium"},
+        {"1\t446.1\t\tNone\tNone\tHuge\tWide\tYes\tNo\tNo\tNo\n", ChCol::RxFreq,
+         LangText("PasteRow").arg(QStringLiteral("1"), QString()), "TX Power"},
+    };
+    for (const auto& b : bad) {
+        EXPECT_FALSE(paste(QLatin1String(b.Text), 2, b.Column)) << b.Text;
+        ASSERT_EQ(Prompter.Messages.size(), 1) << b.Text;
+        const QString message = Prompter.Messages[0].Text;
+        EXPECT_TRUE(message.startsWith(b.Row)) << "names the row: " << qPrintable(message);
+        EXPECT_TRUE(message.contains(QLatin1String(b.Names))) << "and the column: " << qPrintable(message);
+        EXPECT_EQ(ALL.RadioImage, before) << b.Text;
+    }
+    EXPECT_EQ(Document().History().count(), steps);
 }
 
 } // namespace
