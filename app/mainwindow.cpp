@@ -24,7 +24,7 @@
 #include "editors/testfrequency.h"
 
 #include "link/windows/linkcommands.h"
-#include "report/printreport.h"
+#include "report/print/printreport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,12 +56,6 @@
 
 namespace {
 
-// The printed report takes its rows from the open windows, or from windows created for it.
-TReportSources ReportSources(const TfMainFrm& f) {
-    return {[&f] { return f.ChildWindow<TfInfoMsg>(); }, [&f] { return f.ChildWindow<TfBFunSet>(); },
-            [&f] { return f.ChildWindow<TfChInfo>(); }};
-}
-
 // Every command of the program: the tag of its menu item, toolbar button or tree node and what it
 // does. A window that comes later replaces its do-nothing entry here.
 struct TCommandEntry {
@@ -75,8 +69,8 @@ const TCommandEntry CommandTable[] = {
     {Cmd::Save, [](TfMainFrm&) { FileSave(false); }},
     {Cmd::SaveAs, [](TfMainFrm&) { FileSave(true); }},
     {Cmd::ChannelInformation, [](TfMainFrm& f) { f.ShowChannelTable(); }},
-    {Cmd::Print, [](TfMainFrm& f) { PrintReport(&f, false, ReportSources(f)); }},
-    {Cmd::PrintPreview, [](TfMainFrm& f) { PrintReport(&f, true, ReportSources(f)); }},
+    {Cmd::Print, [](TfMainFrm& f) { PrintReport(&f, false); }},
+    {Cmd::PrintPreview, [](TfMainFrm& f) { PrintReport(&f, true); }},
     {Cmd::ModelInformation, [](TfMainFrm& f) { RunModelDialog(&f); }},
     {Cmd::ChannelEdit, [](TfMainFrm& f) { f.ShowChildWindow<TfBInfoEdit>()->LoadChannel(); }},
     {Cmd::RadioInformation, [](TfMainFrm& f) { f.ShowChildWindow<TfInfoMsg>(); }},

@@ -20,9 +20,9 @@ struct TCliCommand {
     const char* Name;
     const char* Summary;
     std::function<int(const QStringList& args)> Run; // args[0] is "quellor-cli <name>"
-    // The command builds windows (never shown): it runs under a QApplication on the offscreen
-    // platform instead of a QCoreApplication.
-    bool NeedsWidgets = false;
+    // The command draws (fonts, pages): it runs under a QGuiApplication instead of a
+    // QCoreApplication, on the offscreen platform unless the user names another.
+    bool NeedsGui = false;
 };
 
 // Commands of each group, registered in main.cpp.

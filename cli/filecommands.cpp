@@ -1,10 +1,10 @@
 // Commands on data files: info, export and new.
 #include "cli.h"
 
+#include "app/core/channelcsv.h"
 #include "app/core/datafile.h"
 #include "app/core/globals.h"
 
-#include "model/channel.h"
 #include "model/codecs.h"
 #include "model/image.h"
 
@@ -67,39 +67,6 @@ int RunInfo(const QStringList& args) {
     return Exit::Ok;
 }
 
-// One CSV line per channel, with the texts the channel table shows.
-QString ChannelsCsv() {
-    static const char* const yesNo[] = {"Yes", "No"};
-    static const char* const power[] = {"Low", "High"};
-    static const char* const width[] = {"Wide", "Narrow"};
-    auto tone = [](const QString& t) { return t.isEmpty() ? QStringLiteral("None") : t; };
-
-    QString csv = QStringLiteral("Channel,RX Frequency,TX Frequency,QT/DQT Dec,QT/DQT Enc,TX Power,W/N,"
-                                 "Scan Add,Compander,Scrambler,Busy Lock\n");
-    for (int ch = 1; ch <= ALL.ChannelCount && ch <= MaxChannels; ++ch) {
-        TChannelData c;
-        if (!DecodeChannel(ALL.RadioImage.data() + ChannelOffset(ch), c)) {
-            csv += QString::number(ch) + QStringLiteral(",,,,,,,,,,\n");
-            continue;
-        }
-        const QStringList fields = {
-            QString::number(ch),
-            FreqText(c.RxFreq),
-            c.TxFreq < 0 ? QString() : FreqText(c.TxFreq),
-            tone(c.RxTone),
-            tone(c.TxTone),
-            QLatin1String(power[c.Bits[ChannelBit::HighPower]]),
-            QLatin1String(width[c.Bits[ChannelBit::NarrowBand]]),
-            QLatin1String(yesNo[c.Bits[ChannelBit::ScanAddOff]]),
-            QLatin1String(yesNo[c.Bits[ChannelBit::CompanderOff]]),
-            QLatin1String(yesNo[c.Bits[ChannelBit::ScramblerOff]]),
-            QLatin1String(yesNo[c.Bits[ChannelBit::BusyLockOff]]),
-        };
-        csv += fields.join(u',') + u'\n';
-    }
-    return csv;
-}
-
 bool WriteOutput(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -125,7 +92,8 @@ int RunExport(const QStringList& args) {
     if (!OpenDataFile(parser.positionalArguments().at(0))) {
         return Exit::File;
     }
-    const QString csv = ChannelsCsv();
+    // In English whatever the language: the file reads back the same anywhere.
+    const QString csv = ChannelsCsv(ALL, TCsvFormat::Quellor);
     if (parser.isSet(out)) {
         return WriteOutput(parser.value(out), csv.toUtf8()) ? Exit::Ok : Exit::File;
     }

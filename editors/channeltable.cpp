@@ -36,25 +36,6 @@ int ColumnFieldKind(int column) {
     }
 }
 
-int ColumnOptionBit(int column) {
-    switch (column) {
-    case ChCol::Power:
-        return ChannelBit::HighPower;
-    case ChCol::Width:
-        return ChannelBit::NarrowBand;
-    case ChCol::ScanAdd:
-        return ChannelBit::ScanAddOff;
-    case ChCol::Compander:
-        return ChannelBit::CompanderOff;
-    case ChCol::Scrambler:
-        return ChannelBit::ScramblerOff;
-    case ChCol::BusyLock:
-        return ChannelBit::BusyLockOff;
-    default:
-        return -1;
-    }
-}
-
 bool IsFrequencyColumn(int column) {
     return column == ChCol::RxFreq || column == ChCol::TxFreq;
 }
@@ -109,31 +90,7 @@ bool TChannelTableModel::HasTxFreq(int row) const {
 }
 
 QString TChannelTableModel::Text(int row, int column) const {
-    if (column == ChCol::Number) {
-        return QString::number(Channel(row));
-    }
-    TChannelData d;
-    if (!Decode(row, d)) {
-        return {};
-    }
-    switch (column) {
-    case ChCol::RxFreq:
-        return FreqText(d.RxFreq);
-    case ChCol::TxFreq:
-        return d.TxFreq < 0.0 ? QString() : FreqText(d.TxFreq);
-    case ChCol::RxTone:
-        return d.RxTone.isEmpty() ? ShownTexts.NoTone : d.RxTone;
-    case ChCol::TxTone:
-        return d.TxTone.isEmpty() ? ShownTexts.NoTone : d.TxTone;
-    case ChCol::Power:
-        return ShownTexts.Power.value(d.Bits[ChannelBit::HighPower]);
-    case ChCol::Width:
-        return ShownTexts.Width.value(d.Bits[ChannelBit::NarrowBand]);
-    default: {
-        const int bit = ColumnOptionBit(column);
-        return bit < 0 ? QString() : ShownTexts.YesNo.value(d.Bits[std::size_t(bit)]);
-    }
-    }
+    return ChannelCellText(ALL.RadioImage, Channel(row), column, ShownTexts);
 }
 
 int TChannelTableModel::Value(int row, int column) const {

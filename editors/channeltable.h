@@ -1,6 +1,8 @@
 // The channel table's model over the radio image, its in-cell editors and its grid.
 #pragma once
 
+#include "app/core/fieldtexts.h"
+
 #include <array>
 #include <functional>
 
@@ -14,39 +16,11 @@
 
 class QComboBox;
 
-// The columns of the table, in order (the grid's hidden title column is not one of them).
-namespace ChCol {
-constexpr int Number = 0;
-constexpr int RxFreq = 1;
-constexpr int TxFreq = 2;
-constexpr int RxTone = 3;
-constexpr int TxTone = 4;
-constexpr int Power = 5;
-constexpr int Width = 6;
-constexpr int ScanAdd = 7;
-constexpr int Compander = 8;
-constexpr int Scrambler = 9;
-constexpr int BusyLock = 10;
-constexpr int Count = 11;
-} // namespace ChCol
-
 // The StoreChannelField kind a column writes; -1 for the channel number.
 int ColumnFieldKind(int column);
-// The options bit shown in a column 5..10; -1 for the other columns.
-int ColumnOptionBit(int column);
 bool IsFrequencyColumn(int column);
 bool IsToneColumn(int column);
 bool IsOptionColumn(int column);
-
-// What the table shows besides the image: titles, alignments and the texts of the choices.
-struct TChannelTexts {
-    QStringList Titles;          // one per column
-    QList<Qt::Alignment> Aligns; // one per column
-    QStringList Power;           // index = HighPower bit
-    QStringList Width;           // index = NarrowBand bit
-    QStringList YesNo;           // index = the inverted option bit
-    QString NoTone;              // shown for a channel without tone
-};
 
 // One row per channel, read straight from ALL.RadioImage: the table holds no copy of the data.
 // Texts typed into the frequency cells go to OnSetText, which writes them through the edit path;

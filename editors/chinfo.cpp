@@ -38,36 +38,9 @@
 
 namespace {
 
-// The designed columns: title, width in pixels at the designed 12-pixel font, alignment code
-// (1 left, 2 centred, 3 right). The language file may replace any of the 33 entries.
-struct TDesignedColumn {
-    const char* Title;
-    int Width;
-    int Align;
-};
-constexpr TDesignedColumn DesignedColumns[ChCol::Count] = {
-    {"Channel No.", 70, 2}, {"RX Frequency", 90, 3}, {"TX Frequency", 90, 3}, {"QT/DQT Dec", 80, 3},
-    {"QT/DQT Enc", 80, 3},  {"TX Power", 60, 2},     {"W/N", 60, 2},          {"Scan Add", 60, 2},
-    {"Compander", 60, 2},   {"Scrambler", 60, 2},    {"Busy Lock", 60, 2},
-};
-
-Qt::Alignment AlignmentOf(const QString& code) {
-    switch (code.trimmed().toInt()) {
-    case 1:
-        return Qt::AlignLeft;
-    case 3:
-        return Qt::AlignRight;
-    default:
-        return Qt::AlignHCenter;
-    }
-}
-
-QStringList Items(const QComboBox* box) {
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i) {
-        items.append(box->itemText(i));
-    }
-    return items;
+// The alignment code BColText holds for an alignment: 1 left, 2 centred, 3 right.
+int AlignCode(Qt::Alignment align) {
+    return align & Qt::AlignLeft ? 1 : align & Qt::AlignRight ? 3 : 2;
 }
 
 QComboBox* MakeBox(QWidget* parent, const char* name, const QStringList& items, bool editable) {
@@ -100,32 +73,31 @@ TfChInfo::TfChInfo(QWidget* parent) : QWidget(parent) {
     gvData->verticalHeader()->hide();
 
     // The selector boxes live on the grid and are laid over a cell while it is edited.
+    // The designed texts; the language file's keys are those of these controls.
+    const TChannelTexts& designed = DesignedChannelTexts();
     QWidget* cells = gvData->viewport();
-    cbQT = MakeBox(cells, "cbQT", ToneChoiceList(ToneSourceList(QStringLiteral("None"))), true);
+    cbQT = MakeBox(cells, "cbQT", designed.ToneChoices, true);
     SetTranslationMarker(cbQT, Marker::FirstOnly);
-    cbDQT = MakeBox(cells, "cbDQT", ToneChoiceList(ToneSourceList(QStringLiteral("None"))), true);
+    cbDQT = MakeBox(cells, "cbDQT", designed.ToneChoices, true);
     SetTranslationMarker(cbDQT, Marker::FirstOnly);
-    cbfsgl = MakeBox(cells, "cbfsgl", {QStringLiteral("Low"), QStringLiteral("High")}, false);
+    cbfsgl = MakeBox(cells, "cbfsgl", designed.Power, false);
     cbfsgl->setCurrentIndex(1);
-    cbkz = MakeBox(cells, "cbkz", {QStringLiteral("Wide"), QStringLiteral("Narrow")}, false);
-    cbHave = MakeBox(cells, "cbHave", {QStringLiteral("Yes"), QStringLiteral("No")}, false);
-    cxDcts = MakeBox(this, "cxDcts", ToneSourceList(QStringLiteral("None")), false);
+    cbkz = MakeBox(cells, "cbkz", designed.Width, false);
+    cbHave = MakeBox(cells, "cbHave", designed.YesNo, false);
+    cxDcts = MakeBox(this, "cxDcts", ToneSourceList(designed.NoTone), false);
     SetTranslationMarker(cxDcts, Marker::FirstOnly);
 
     BColText = new QListWidget(this);
     BColText->setObjectName(QStringLiteral("BColText"));
-    for (const auto& c : DesignedColumns) {
-        BColText->addItem(QLatin1String(c.Title));
+    BColText->addItems(designed.Titles);
+    for (int width : designed.Widths) {
+        BColText->addItem(QString::number(width));
     }
-    for (const auto& c : DesignedColumns) {
-        BColText->addItem(QString::number(c.Width));
-        DesignedWidths.append(c.Width);
-    }
-    for (const auto& c : DesignedColumns) {
-        BColText->addItem(QString::number(c.Align));
+    for (Qt::Alignment align : designed.Aligns) {
+        BColText->addItem(QString::number(AlignCode(align)));
     }
     BColText->hide();
-    lNone = new QLabel(QStringLiteral("None"), this);
+    lNone = new QLabel(designed.NoTone, this);
     lNone->setObjectName(QStringLiteral("lNone"));
     lNone->hide();
 
@@ -180,11 +152,11 @@ TfChInfo::TfChInfo(QWidget* parent) : QWidget(parent) {
     // What the window does when it shows, done once here: the window may serve the printed
     // report without ever being shown.
     ApplyWindowTexts(this, true);
-    lNone->setText(cbQT->itemText(0));
-    const QStringList tones = ToneChoiceList(Items(cxDcts));
+    const TChannelTexts texts = CurrentChannelTexts();
+    lNone->setText(texts.NoTone);
     for (QComboBox* box : {cbQT, cbDQT}) {
         box->clear();
-        box->addItems(tones);
+        box->addItems(texts.ToneChoices);
     }
     BuildColumns();
     FillAllRows();
@@ -218,17 +190,7 @@ QString TfChInfo::NoToneText() const {
 }
 
 void TfChInfo::BuildColumns() {
-    const int count = BColText->count() / 3;
-    TChannelTexts texts;
-    for (int c = 0; c < ChCol::Count; ++c) {
-        texts.Titles.append(c < count ? BColText->item(c)->text() : QString());
-        texts.Aligns.append(c < count ? AlignmentOf(BColText->item(2 * count + c)->text())
-                                      : Qt::AlignHCenter);
-    }
-    texts.Power = Items(cbfsgl);
-    texts.Width = Items(cbkz);
-    texts.YesNo = Items(cbHave);
-    texts.NoTone = NoToneText();
+    const TChannelTexts texts = CurrentChannelTexts();
     ChannelModel->SetTexts(texts);
 
     // The designed widths are for a 12-pixel font: they grow with the font in use and never
@@ -240,11 +202,7 @@ void TfChInfo::BuildColumns() {
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setHighlightSections(false);
     for (int c = 0; c < ChCol::Count; ++c) {
-        bool ok = false;
-        int designed = c < count ? BColText->item(count + c)->text().trimmed().toInt(&ok) : 0;
-        if (!ok || designed <= 0) {
-            designed = DesignedWidths.value(c, 60);
-        }
+        const int designed = texts.Widths[c];
         int needed = fm.horizontalAdvance(texts.Titles[c]) + padding;
         QStringList samples;
         if (IsFrequencyColumn(c)) {
@@ -737,27 +695,6 @@ void TfChInfo::CellSelected(const QModelIndex& current) {
     if (channel != ALL.CurrentChannel) {
         ALL.CurrentChannel = channel;
         MainServices().SelectChannelNode(2);
-    }
-}
-
-void TfChInfo::AddReportRows(TItemTable& table) const {
-    const QString typeName = LanguageTexts.Channel + LanguageTexts.Info;
-    table.append({8, typeName, {}, {}, {}, {}});
-    const TChannelTexts& texts = ChannelModel->Texts();
-    for (int row = 0; row < ChannelModel->rowCount(); ++row) {
-        if (ChannelModel->Text(row, ChCol::RxFreq).isEmpty()) {
-            continue;
-        }
-        table.append({8,
-                      typeName,
-                      texts.Titles.value(ChCol::Number) + ChannelModel->Text(row, ChCol::Number),
-                      {},
-                      {},
-                      {}});
-        for (int c = ChCol::RxFreq; c < ChCol::Count; c += 2) {
-            table.append({8, typeName, texts.Titles.value(c), ChannelModel->Text(row, c),
-                          texts.Titles.value(c + 1), ChannelModel->Text(row, c + 1)});
-        }
     }
 }
 

@@ -1,7 +1,6 @@
 // The channel table window: all channels of the radio image in one grid, edited in place.
 #pragma once
 
-#include "app/core/reportdata.h"
 #include "app/widgets/childwindow.h"
 #include "channeltable.h"
 
@@ -23,7 +22,7 @@ public:
     explicit TfChInfo(QWidget* parent = nullptr);
     ~TfChInfo() override;
 
-    // Columns from BColText: titles, widths, alignments; then the rows.
+    // Columns in the texts of the current language: titles, widths, alignments; then the rows.
     void BuildColumns();
     void BuildRows();
     // Redraws every row, or the row of one channel (1..16), from the image.
@@ -33,9 +32,6 @@ public:
     // selector boxes are hidden. False when the entry was refused: it opens again for correction.
     bool EndEditing();
     bool StorePendingEntry() override;
-    // Appends the channel section of the printed report: a title record, then six records for
-    // every channel in use. Works on a window that has never been shown.
-    void AddReportRows(TItemTable& table) const;
 
     // Runs a command on the selected channels (or cells), as one step of the document. False
     // when nothing was done.
@@ -96,7 +92,6 @@ private:
     QComboBox* cxDcts;
     QListWidget* BColText;
     QLabel* lNone;
-    QList<int> DesignedWidths;
     bool EntryRefused = false;
     class QMenu* ContextMenu;
 };

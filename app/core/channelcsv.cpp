@@ -1,6 +1,7 @@
 // Reading and writing channel lists as CSV.
 #include "channelcsv.h"
 
+#include "fieldtexts.h"
 #include "language.h"
 
 #include "document.h"
@@ -21,26 +22,29 @@
 
 namespace {
 
-// The columns of this program's CSV, in order.
+// The columns of this program's CSV, in order: the channel table's, in English.
 namespace Col {
-const QString Channel = QStringLiteral("Channel");
-const QString Rx = QStringLiteral("RX Frequency");
-const QString Tx = QStringLiteral("TX Frequency");
-const QString RxTone = QStringLiteral("QT/DQT Dec");
-const QString TxTone = QStringLiteral("QT/DQT Enc");
-const QString Power = QStringLiteral("TX Power");
-const QString Width = QStringLiteral("W/N");
-const QString ScanAdd = QStringLiteral("Scan Add");
-const QString Compander = QStringLiteral("Compander");
-const QString Scrambler = QStringLiteral("Scrambler");
-const QString BusyLock = QStringLiteral("Busy Lock");
+QString Title(int column) {
+    return ExchangeChannelTexts().Titles[column];
+}
+const QString Channel = Title(ChCol::Number);
+const QString Rx = Title(ChCol::RxFreq);
+const QString Tx = Title(ChCol::TxFreq);
+const QString RxTone = Title(ChCol::RxTone);
+const QString TxTone = Title(ChCol::TxTone);
+const QString Power = Title(ChCol::Power);
+const QString Width = Title(ChCol::Width);
+const QString ScanAdd = Title(ChCol::ScanAdd);
+const QString Compander = Title(ChCol::Compander);
+const QString Scrambler = Title(ChCol::Scrambler);
+const QString BusyLock = Title(ChCol::BusyLock);
 } // namespace Col
 
 // The English texts of the choices; the index is the bit the record holds.
-const QStringList PowerTexts{QStringLiteral("Low"), QStringLiteral("High")};
-const QStringList WidthTexts{QStringLiteral("Wide"), QStringLiteral("Narrow")};
-const QStringList YesNoTexts{QStringLiteral("Yes"), QStringLiteral("No")};
-const QString NoneText = QStringLiteral("None");
+const QStringList PowerTexts = ExchangeChannelTexts().Power;
+const QStringList WidthTexts = ExchangeChannelTexts().Width;
+const QStringList YesNoTexts = ExchangeChannelTexts().YesNo;
+const QString NoneText = ExchangeChannelTexts().NoTone;
 
 // Numbers in files are read with a full stop whatever the locale.
 std::optional<double> FileNumber(const QString& text) {
@@ -437,8 +441,7 @@ std::optional<TCsvFormat> FormatOfHeader(const QStringList& header) {
 }
 
 QStringList QuellorCsvHeader() {
-    return {Col::Channel, Col::Rx,      Col::Tx,        Col::RxTone,    Col::TxTone,  Col::Power,
-            Col::Width,   Col::ScanAdd, Col::Compander, Col::Scrambler, Col::BusyLock};
+    return ExchangeChannelTexts().Titles;
 }
 
 QStringList ChirpCsvHeader() {
@@ -597,24 +600,7 @@ void ApplyChannelRows(TRadioState& state, const QList<TChannelRow>& rows, TImpor
 namespace {
 
 QStringList OwnFields(const TRadioState& state, int channel) {
-    TChannelData c;
-    if (!DecodeChannel(state.RadioImage.data() + ChannelOffset(channel), c)) {
-        QStringList empty(QuellorCsvHeader().size());
-        empty[0] = QString::number(channel);
-        return empty;
-    }
-    auto tone = [](const QString& t) { return t.isEmpty() ? NoneText : t; };
-    return {QString::number(channel),
-            FileMhz(c.RxFreq, 5),
-            c.TxFreq < 0 ? QString() : FileMhz(c.TxFreq, 5),
-            tone(c.RxTone),
-            tone(c.TxTone),
-            PowerTexts.value(c.Bits[ChannelBit::HighPower]),
-            WidthTexts.value(c.Bits[ChannelBit::NarrowBand]),
-            YesNoTexts.value(c.Bits[ChannelBit::ScanAddOff]),
-            YesNoTexts.value(c.Bits[ChannelBit::CompanderOff]),
-            YesNoTexts.value(c.Bits[ChannelBit::ScramblerOff]),
-            YesNoTexts.value(c.Bits[ChannelBit::BusyLockOff])};
+    return ChannelRowTexts(state.RadioImage, channel, ExchangeChannelTexts());
 }
 
 // What CHIRP can take of a tone: a CTCSS tone of its list, a DCS code of its list (which lacks

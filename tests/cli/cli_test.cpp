@@ -3,6 +3,7 @@
 #include "pdftext.h"
 
 #include <QDate>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -156,12 +157,16 @@ TEST_F(CliTest, NewWritesTheDefaultImageOfTheBand) {
     }
 }
 
-// The report needs no display: whatever platform the environment names, it draws offscreen.
-QProcessEnvironment WithoutDisplay() {
+// The report needs no display: with no platform named it draws offscreen, and a platform named
+// that cannot start without a display gives way to offscreen.
+QProcessEnvironment WithoutDisplay(const QString& platform = QString()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    }
     return env;
 }
 
@@ -170,6 +175,9 @@ TEST_F(CliTest, ReportAsPdfWithoutADisplay) {
         GTEST_SKIP() << "poppler-utils (pdftotext) not installed";
     }
     const QString out = AppPath(QStringLiteral("mixed.pdf"));
+    const CliRun named = Cli({QStringLiteral("report"), Fixture("mixed.dat"), QStringLiteral("-o"), out},
+                             WithoutDisplay(QStringLiteral("xcb")));
+    EXPECT_EQ(named.Exit, 0) << named.Err.constData();
     const CliRun r =
         Cli({QStringLiteral("report"), Fixture("mixed.dat"), QStringLiteral("-o"), out}, WithoutDisplay());
     ASSERT_EQ(r.Exit, 0) << r.Err.constData();
@@ -211,6 +219,52 @@ TEST_F(CliTest, ReportAsPdfWithoutADisplay) {
     ASSERT_GE(title, 0) << pages[1].toStdString();
     EXPECT_TRUE(lines.mid(0, title).join(u' ').contains("Serial Number AB12 X")) << "heading on every page";
     EXPECT_EQ(lines.mid(title + 1), expected + QStringList{"2"}) << pages[1].toStdString();
+}
+
+// The tool installed beside both language files with Chinese chosen.
+QString ChineseTool(const QString& dir) {
+    EXPECT_TRUE(QDir().mkpath(dir));
+    const QString tool = dir + QStringLiteral("/quellor-cli");
+    EXPECT_TRUE(QFile::copy(QStringLiteral(QUELLOR_BIN_DIR "/quellor-cli"), tool));
+    for (const char* name : {"English.Ini", "Chinese.Ini"}) {
+        EXPECT_TRUE(QFile::copy(SourceDataDir() + QLatin1String(name), dir + u'/' + QLatin1String(name)));
+    }
+    QFile settings(dir + QStringLiteral("/SysInfo.Ini"));
+    EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[SysInfo]\nLanguage=English|Chinese\nDefaultLanguage=1\n");
+    return tool;
+}
+
+CliRun RunTool(const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(WithoutDisplay());
+    p.start(tool, args);
+    EXPECT_TRUE(p.waitForFinished(20000)) << qPrintable(args.join(u' '));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+// A CSV made in Chinese reads back anywhere: its texts are English whatever the language, while
+// the report is in the language chosen.
+TEST_F(CliTest, ExportIsEnglishInEveryLanguage) {
+    const QString tool = ChineseTool(AppPath(QStringLiteral("zh")));
+    for (const char* name : {"mixed", "vhf", "nonp"}) {
+        const CliRun csv = RunTool(tool, {QStringLiteral("export"), Fixture(name) + QStringLiteral(".dat")});
+        EXPECT_EQ(csv.Exit, 0) << name << csv.Err.constData();
+        EXPECT_EQ(csv.Out, ReadFileBytes(Fixture(name) + QStringLiteral(".csv"))) << name;
+    }
+    if (!HavePdfTools()) {
+        return;
+    }
+    const QString out = AppPath(QStringLiteral("mixed.pdf"));
+    const CliRun report =
+        RunTool(tool, {QStringLiteral("report"), Fixture("mixed.dat"), QStringLiteral("-o"), out});
+    ASSERT_EQ(report.Exit, 0) << report.Err.constData();
+    const QString text = PdfText(out);
+    for (const char* line :
+         {"机型 +Quellor\\(UHF\\)", "静噪等级 +5", "信道号1", "亚音解码 +67.0 +亚音编码 +D023N"}) {
+        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(line)))) << line;
+    }
 }
 
 TEST_F(CliTest, ReportRefusesWhatItCannotReadOrWrite) {

@@ -1,5 +1,5 @@
 // The channel table: typing, creating and clearing channels, the selector boxes, the keyboard,
-// the tone picker and the report rows, each checked on the bytes of the image.
+// the tone picker and the texts of the language file, each checked on the bytes of the image.
 #include "appfixture.h"
 #include "guitest.h"
 #include "scriptedprompter.h"
@@ -391,32 +391,6 @@ TEST_F(ChInfoTest, EndEditingStoresAnOpenEntry) {
     EXPECT_EQ(ChannelBytes(2).left(4), Hex("00006544"));
     for (const char* name : {"cbQT", "cbDQT", "cbfsgl", "cbkz", "cbHave"}) {
         EXPECT_FALSE(Find<QComboBox>(Table.get(), name)->isVisible()) << name;
-    }
-}
-
-TEST_F(ChInfoTest, ReportRowsOfAWindowNeverShown) {
-    SetChannelBytes(3, Hex("25066044 FFFFFFFF 7006 FFFF 08 FFFFFF"));
-    TfChInfo table;
-    TItemTable rows;
-    table.AddReportRows(rows);
-    table.AddReportRows(rows);
-    const QString section = LanguageTexts.Channel + LanguageTexts.Info;
-    const QList<QStringList> expected = {
-        {"", "", "", ""},
-        {"Channel No.3", "", "", ""},
-        {"RX Frequency", "446.00625", "TX Frequency", ""},
-        {"QT/DQT Dec", "67.0", "QT/DQT Enc", "None"},
-        {"TX Power", "High", "W/N", "Wide"},
-        {"Scan Add", "Yes", "Compander", "Yes"},
-        {"Scrambler", "Yes", "Busy Lock", "Yes"},
-    };
-    ASSERT_EQ(rows.size(), 2 * expected.size()) << "each call appends the section once";
-    for (int i = 0; i < rows.size(); ++i) {
-        const TItemRecord& r = rows[i];
-        const QStringList& e = expected[i % expected.size()];
-        EXPECT_EQ(r.TypeID, 8);
-        EXPECT_EQ(r.TypeName, section);
-        EXPECT_EQ(QStringList({r.AField, r.AValue, r.BField, r.BValue}), e) << i;
     }
 }
 
