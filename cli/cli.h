@@ -29,8 +29,9 @@ struct TCliCommand {
 std::span<const TCliCommand> FileCommands();   // info, export, new
 std::span<const TCliCommand> RadioCommands();  // ports, read, write
 std::span<const TCliCommand> ReportCommands(); // report
+std::span<const TCliCommand> CsvCommands();    // import
 
-// One line on stderr, prefixed with the tool's name.
+// One line on stderr, beginning with the command that runs ("quellor-cli read: ...").
 void PrintError(const QString& text);
 // Writes text to stdout as UTF-8.
 void PrintOut(const QString& text);
@@ -43,3 +44,9 @@ bool ParseCommand(QCommandLineParser& parser, const QStringList& args, int minPo
 
 // Opens a data file as the Open command does; on failure prints the reason and returns false.
 bool OpenDataFile(const QString& path);
+
+// The band of the band list a text names, blanks and "MHz" aside ("400-470", "400 - 470 MHz");
+// empty when none does.
+QString FindBand(const QString& text);
+// Why a band text was refused, with the bands the models offer.
+QString UnknownBandText(const QString& text);

@@ -16,7 +16,7 @@ namespace {
 
 std::vector<TCliCommand> AllCommands() {
     std::vector<TCliCommand> commands;
-    for (auto group : {FileCommands(), RadioCommands(), ReportCommands()}) {
+    for (auto group : {FileCommands(), CsvCommands(), RadioCommands(), ReportCommands()}) {
         commands.insert(commands.end(), group.begin(), group.end());
     }
     return commands;
@@ -86,6 +86,7 @@ int main(int argc, char* argv[]) {
             return c.Run(rest);
         }
     }
-    PrintError(QStringLiteral("unknown command '%1'; run 'quellor-cli --help' for the list").arg(name));
+    std::fprintf(stderr, "quellor-cli: unknown command '%s'; run 'quellor-cli --help' for the list\n",
+                 qUtf8Printable(name));
     return Exit::Usage;
 }

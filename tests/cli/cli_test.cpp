@@ -300,4 +300,97 @@ TEST_F(CliTest, ReportRefusesWhatItCannotReadOrWrite) {
     EXPECT_TRUE(help.Out.contains("Usage: quellor-cli report")) << help.Out.constData();
 }
 
+// Import: each row replaces the channel it names; a refused row writes nothing unless --skip-bad;
+// every refusal and every kept-with-a-change value is one line on stderr naming its row.
+TEST_F(CliTest, ImportCsvIntoADataFile) {
+    const QString base = AppPath(QStringLiteral("base.dat"));
+    const QString stock = QStringLiteral(QUELLOR_BIN_DIR "/channels/PMR446.csv");
+    CliRun r = Cli({QStringLiteral("import"), stock, QStringLiteral("--band"), QStringLiteral("440-480"),
+                    QStringLiteral("-o"), base});
+    ASSERT_EQ(r.Exit, 0) << r.Err.constData();
+    EXPECT_TRUE(r.Err.isEmpty()) << r.Err.constData();
+    const CliRun csv = Cli({QStringLiteral("export"), base});
+    const QList<QByteArray> lines = csv.Out.split('\n');
+    EXPECT_EQ(lines[1], "1,446.00625,446.00625,None,None,Low,Narrow,Yes,No,No,No");
+    EXPECT_EQ(lines[16], "16,446.19375,446.19375,None,None,Low,Narrow,Yes,No,No,No");
+
+    // A file with a refused row: nothing written, exit 3; --skip-bad writes the rest.
+    const QString plan = AppPath(QStringLiteral("plan.csv"));
+    WriteAppFile(QStringLiteral("plan.csv"), "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,Mode\r\n"
+                                             "3,\"Hill, north\",446.5,+,5,Tone,88.5,FM\r\n"
+                                             "4,,446.50071,,,,,FM\r\n"
+                                             "5,,446.6,,,TSQL-R,88.5,FM\r\n");
+    const QByteArray before = ReadFileBytes(base);
+    r = Cli({QStringLiteral("import"), plan, QStringLiteral("--into"), base, QStringLiteral("-o"), base});
+    EXPECT_EQ(r.Exit, 3);
+    EXPECT_TRUE(r.Err.contains("quellor-cli import: row 5: ")) << r.Err.constData();
+    EXPECT_TRUE(r.Err.contains("TSQL-R"));
+    EXPECT_TRUE(r.Err.contains("quellor-cli import: row 4: ")) << "the snapped value is warned of";
+    EXPECT_TRUE(r.Err.contains("446.500710"));
+    EXPECT_EQ(ReadFileBytes(base), before) << "nothing written";
+
+    r = Cli({QStringLiteral("import"), plan, QStringLiteral("--into"), base, QStringLiteral("-o"), base,
+             QStringLiteral("--skip-bad")});
+    EXPECT_EQ(r.Exit, 0) << r.Err.constData();
+    const QList<QByteArray> after = Cli({QStringLiteral("export"), base}).Out.split('\n');
+    EXPECT_EQ(after[1], lines[1]) << "channels no row names keep what the base had";
+    EXPECT_EQ(after[3], "3,446.50000,451.50000,None,88.5,Low,Wide,Yes,No,No,No") << "power and the rest kept";
+    EXPECT_EQ(after[4], "4,446.50000,446.50000,None,None,Low,Wide,Yes,No,No,No");
+    EXPECT_EQ(after[5], lines[5]) << "the refused row's channel is unchanged";
+
+    // Neither or both of --into and --band, or no -o: wrong usage.
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("import"), plan, QStringLiteral("-o"), base},
+          QStringList{QStringLiteral("import"), plan, QStringLiteral("--into"), base,
+                      QStringLiteral("--band"), QStringLiteral("400-470"), QStringLiteral("-o"), base},
+          QStringList{QStringLiteral("import"), plan, QStringLiteral("--band"), QStringLiteral("400-470")}}) {
+        EXPECT_EQ(Cli(args).Exit, 2) << qPrintable(args.join(u' '));
+    }
+}
+
+// Our CHIRP export reads back the same channels, tones and all.
+TEST_F(CliTest, ChirpExportReadsBack) {
+    for (const char* name : {"vhf", "nonp"}) {
+        const CliRun chirp = Cli({QStringLiteral("export"), Fixture(name) + QStringLiteral(".dat"),
+                                  QStringLiteral("--format"), QStringLiteral("chirp")});
+        ASSERT_EQ(chirp.Exit, 0) << chirp.Err.constData();
+        EXPECT_TRUE(chirp.Out.startsWith("Location,Name,Frequency,Duplex,Offset,Tone,"));
+        EXPECT_TRUE(chirp.Out.contains("\r\n"));
+        WriteAppFile(QStringLiteral("back.csv"), chirp.Out);
+        const QString back = AppPath(QStringLiteral("back.dat"));
+        const CliRun in =
+            Cli({QStringLiteral("import"), AppPath(QStringLiteral("back.csv")), QStringLiteral("--into"),
+                 Fixture(name) + QStringLiteral(".dat"), QStringLiteral("-o"), back});
+        ASSERT_EQ(in.Exit, 0) << in.Err.constData();
+        EXPECT_EQ(Cli({QStringLiteral("export"), back}).Out,
+                  Cli({QStringLiteral("export"), Fixture(name) + QStringLiteral(".dat")}).Out)
+            << name;
+    }
+    EXPECT_EQ(
+        Cli({QStringLiteral("export"), Fixture("vhf.dat"), QStringLiteral("--format"), QStringLiteral("xml")})
+            .Exit,
+        2);
+}
+
+// --band takes the band with or without blanks and "MHz"; a band no model offers is refused with
+// the list. Error lines name the command once.
+TEST_F(CliTest, BandFormsAndErrorLines) {
+    for (const char* band : {"136-174", "136 - 174 MHz", "136 - 174MHz", " 136 -174mhz"}) {
+        const QString out = AppPath(QStringLiteral("b.dat"));
+        const CliRun r = Cli({QStringLiteral("new"), QStringLiteral("--band"), QLatin1String(band),
+                              QStringLiteral("-o"), out});
+        EXPECT_EQ(r.Exit, 0) << band << r.Err.constData();
+        EXPECT_EQ(ReadFileBytes(out).mid(5, 3), Hex("136174")) << band;
+    }
+    const CliRun unknown = Cli({QStringLiteral("new"), QStringLiteral("--band"), QStringLiteral("27-72"),
+                                QStringLiteral("-o"), AppPath(QStringLiteral("u.dat"))});
+    EXPECT_EQ(unknown.Exit, 2);
+    EXPECT_TRUE(unknown.Err.startsWith("quellor-cli new: no model offers the band \"27-72\""))
+        << unknown.Err.constData();
+    EXPECT_TRUE(unknown.Err.contains("450 - 470MHz") && unknown.Err.contains("136 - 174MHz"));
+
+    const CliRun read = Cli({QStringLiteral("read")});
+    EXPECT_TRUE(read.Err.startsWith("quellor-cli read: --port is missing")) << read.Err.constData();
+}
+
 } // namespace

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QScopeGuard>
@@ -809,6 +810,60 @@ TEST_F(MainWindowTest, TheEditWindowsPendingEntryReachesSaveAndWrite) {
     EXPECT_TRUE(ALL.Modified) << "the write's entry is not saved";
     EXPECT_EQ(ReadFileBytes(AppPath(QStringLiteral("pending.dat"))).mid(ChannelOffset(1), 4),
               Hex("25066044"));
+}
+
+// File > Import and Export: an import is one undo step ending with a summary; a stock set is
+// offered and, for the other model's bands, refused by the usual checks; the export's filter
+// chooses the format.
+TEST_F(MainWindowTest, ImportAndExportChannelLists) {
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("channels")));
+    for (const char* set : {"PMR446.csv", "FRS.csv", "MURS.csv"}) {
+        ASSERT_TRUE(QFile::copy(SourceDataDir() + QStringLiteral("channels/") + QLatin1String(set),
+                                AppPath(QStringLiteral("channels/")) + QLatin1String(set)));
+    }
+    Open();
+    WriteAppFile(QStringLiteral("plan.csv"), "Location,Frequency,Duplex,Offset,Tone,rToneFreq,Mode\n"
+                                             "1,455.1,,,Tone,88.5,NFM\n"
+                                             "2,455.2,,,TSQL-R,88.5,FM\n"
+                                             "3,480,,,,,FM\n");
+    Prompter.OpenNames = {AppPath(QStringLiteral("plan.csv"))};
+    Find<QAction>(Frame.get(), "nImportCsv")->trigger();
+    EXPECT_EQ(Table()->Model()->Text(0, ChCol::RxFreq), QStringLiteral("455.10000"));
+    EXPECT_EQ(Table()->Model()->Text(2, ChCol::RxFreq), QStringLiteral("480.00000"))
+        << "kept outside the band";
+    EXPECT_TRUE(Table()->Model()->Text(1, ChCol::RxFreq).isEmpty());
+    EXPECT_EQ(Document().History().count(), 1);
+    ASSERT_EQ(Prompter.Messages.size(), 1);
+    const QString summary = Prompter.Messages[0].Text;
+    EXPECT_TRUE(summary.startsWith(LangText("ImportCount").arg(2))) << qPrintable(summary);
+    EXPECT_TRUE(summary.contains(QStringLiteral("TSQL-R")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("450 - 470MHz"))) << "the warning for channel 3";
+    Document().History().undo();
+    EXPECT_TRUE(Table()->Model()->Text(0, ChCol::RxFreq).isEmpty());
+
+    // The stock sets; MURS is for the VHF model.
+    auto* stock = Find<QAction>(Frame.get(), "nStock")->menu();
+    ASSERT_NE(stock, nullptr);
+    QStringList names;
+    for (QAction* a : stock->actions()) {
+        names << a->text();
+    }
+    EXPECT_EQ(names, QStringList({QStringLiteral("FRS"), QStringLiteral("MURS"), QStringLiteral("PMR446")}));
+    Prompter.Messages.clear();
+    stock->actions()[1]->trigger();
+    EXPECT_TRUE(Prompter.Messages.value(0).Text.startsWith(LangText("ImportCount").arg(0)));
+    EXPECT_TRUE(Prompter.Messages.value(0).Text.contains(QStringLiteral("151.82000")));
+    Prompter.Messages.clear();
+    stock->actions()[0]->trigger();
+    EXPECT_TRUE(Prompter.Messages.value(0).Text.startsWith(LangText("ImportCount").arg(16)));
+    EXPECT_EQ(Table()->Model()->Text(15, ChCol::RxFreq), QStringLiteral("462.57500"));
+
+    Prompter.SaveNames = {AppPath(QStringLiteral("out"))};
+    Prompter.SaveFilters = {1};
+    Find<QAction>(Frame.get(), "nExportCsv")->trigger();
+    const QByteArray chirp = ReadFileBytes(AppPath(QStringLiteral("out.csv")));
+    EXPECT_TRUE(chirp.startsWith("Location,Name,Frequency,")) << ".csv added, CHIRP's format chosen";
+    EXPECT_EQ(chirp.count("\r\n"), 17);
 }
 
 } // namespace
