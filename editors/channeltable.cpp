@@ -192,6 +192,9 @@ QVariant TChannelTableModel::headerData(int section, Qt::Orientation orientation
     if (role == Qt::DisplayRole) {
         return ShownTexts.Titles.value(section);
     }
+    if (role == Qt::ToolTipRole) {
+        return ShownTexts.Hints.value(section);
+    }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     }

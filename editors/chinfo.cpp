@@ -97,6 +97,11 @@ TfChInfo::TfChInfo(QWidget* parent) : QWidget(parent) {
         BColText->addItem(QString::number(AlignCode(align)));
     }
     BColText->hide();
+    // What each column does on the radio: the headers' tooltips.
+    BColHint = new QListWidget(this);
+    BColHint->setObjectName(QStringLiteral("BColHint"));
+    BColHint->addItems(designed.Hints);
+    BColHint->hide();
     lNone = new QLabel(designed.NoTone, this);
     lNone->setObjectName(QStringLiteral("lNone"));
     lNone->hide();

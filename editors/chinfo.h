@@ -91,6 +91,7 @@ private:
     QComboBox* cbHave;
     QComboBox* cxDcts;
     QListWidget* BColText;
+    QListWidget* BColHint;
     QLabel* lNone;
     bool EntryRefused = false;
     class QMenu* ContextMenu;

@@ -61,6 +61,7 @@ TfBFunSet::TfBFunSet(QWidget* parent) : QWidget(parent) {
     auto list = [this](FunctionSetting setting, QLabel*& label, QComboBox*& combo) {
         const TFunctionControl& c = FunctionControl(setting);
         label = NewLabel(this, c.Caption, c.Text);
+        label->setToolTip(QString::fromUtf8(c.Hint));
         combo = NewCombo(this, c.Control, c.Entries);
         if (c.Marker != 0) {
             SetTranslationMarker(combo, c.Marker);
@@ -81,7 +82,9 @@ TfBFunSet::TfBFunSet(QWidget* parent) : QWidget(parent) {
     list(FunctionSetting::Epilogue, L13, cxRevTx);
     auto check = [](QWidget* owner, FunctionSetting setting) {
         const TFunctionControl& c = FunctionControl(setting);
-        return NewCheck(owner, c.Control, c.Text);
+        QCheckBox* box = NewCheck(owner, c.Control, c.Text);
+        box->setToolTip(QString::fromUtf8(c.Hint));
+        return box;
     };
 
     auto* checks = new QFrame(this);
@@ -97,6 +100,7 @@ TfBFunSet::TfBFunSet(QWidget* parent) : QWidget(parent) {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     const TFunctionControl& level = FunctionControl(FunctionSetting::VoxLevel);
     Label8 = NewLabel(Panel1, level.Caption, level.Text);
+    Label8->setToolTip(QString::fromUtf8(level.Hint));
     seVoxLevel = new QSpinBox(Panel1);
     seVoxLevel->setObjectName(QLatin1String(level.Control));
     seVoxLevel->setRange(VoxLevelMin, VoxLevelMax);
@@ -211,6 +215,10 @@ void TfBFunSet::showEvent(QShowEvent* event) {
 void TfBFunSet::PrepareWindow() {
     Loading = true;
     ApplyWindowTexts(this, true);
+    // A value's box says what it does, as its label does.
+    for (QLabel* label : {L1, L2, L3, L4, L5, L6, L7, L8, L9, L10, L11, L12, L13, Label8}) {
+        ShareLabelHint(label);
+    }
     LoadFromImage();
     Loading = false;
 }

@@ -21,11 +21,24 @@ struct TDesignedColumn {
     const char* Title;
     int Width;
     int Align;
+    const char* Hint;
 };
 constexpr TDesignedColumn DesignedColumns[ChCol::Count] = {
-    {"Channel No.", 70, 2}, {"RX Frequency", 90, 3}, {"TX Frequency", 90, 3}, {"QT/DQT Dec", 80, 3},
-    {"QT/DQT Enc", 80, 3},  {"TX Power", 60, 2},     {"W/N", 60, 2},          {"Scan Add", 60, 2},
-    {"Compander", 60, 2},   {"Scrambler", 60, 2},    {"Busy Lock", 60, 2},
+    {"Channel No.", 70, 2, "The channel's number on the radio's channel selector."},
+    {"RX Frequency", 90, 3, "The frequency the radio listens on, in MHz."},
+    {"TX Frequency", 90, 3,
+     "The frequency the radio transmits on, in MHz; empty for a channel that only receives."},
+    {"QT/DQT Dec", 80, 3,
+     "The CTCSS tone or DCS code a signal must carry before the radio lets it be heard; None: any signal."},
+    {"QT/DQT Enc", 80, 3, "The CTCSS tone or DCS code the radio sends with its transmission; None: no tone."},
+    {"TX Power", 60, 2, "High or low transmit power: low saves the battery and reaches less far."},
+    {"W/N", 60, 2, "Wide (25 kHz) or narrow (12.5 kHz) channel; both stations should use the same."},
+    {"Scan Add", 60, 2, "Whether scanning stops on this channel."},
+    {"Compander", 60, 2,
+     "Compresses the voice on transmit and expands it on receive, for less noise; both "
+     "stations need it."},
+    {"Scrambler", 60, 2, "Scrambles the voice, so that radios without the same scrambler hear only noise."},
+    {"Busy Lock", 60, 2, "Keeps the radio from transmitting while someone else is on the channel."},
 };
 
 Qt::Alignment AlignmentOf(const QString& code) {
@@ -72,6 +85,7 @@ TChannelTexts MakeDesignedChannelTexts() {
     TChannelTexts t;
     for (const auto& c : DesignedColumns) {
         t.Titles.append(QLatin1String(c.Title));
+        t.Hints.append(QString::fromUtf8(c.Hint));
         t.Widths.append(c.Width);
         t.Aligns.append(AlignmentOf(QString::number(c.Align)));
     }
@@ -94,28 +108,75 @@ TFunctionControls MakeFunctionControls() {
     const QStringList offOn = Texts({"Off", "On"});
     const QStringList shapes = Texts({"OFF", "Type-1", "Type-2"});
     return {{
-        {"L1", "cbSQvelch", "Squelch level", Texts({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}),
-         Marker::Never, true},
-        {"L2", "cbMonikey", "Side Key", Texts({"Off", "Monmome", "H/L Power", "Alarm"}), 0, true},
+        {"L1", "cbSQvelch", "Squelch level",
+         "How strong a signal must be before the radio lets it be heard: 0 opens for anything, 9 only for "
+         "strong signals.",
+         Texts({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}), Marker::Never, true},
+        {"L2", "cbMonikey", "Side Key",
+         "What the side key does: monitor (listen past the squelch), switch between high and low power, or "
+         "sound the alarm.",
+         Texts({"Off", "Monmome", "H/L Power", "Alarm"}), 0, true},
         {"L3", "cbTxTimeout", "TX Time Out",
+         "The longest a transmission may last, in seconds, before the radio ends it; Off: no limit.",
          Texts({"Off", "30", "60", "90", "120", "150", "180", "210", "240", "270", "300"}), Marker::FirstOnly,
          true},
-        {"L4", "cxScan", "Scan", offOn, 0, true},
-        {"L5", "cxWaveof", "Voice", offOn, 0, true},
-        {"L6", "cbVoice", "Voice Annunciation", Texts({"English", "Chinese"}), 0, true},
-        {"L7", "cxAlt", "Incept Alarm", offOn, 0, true},
-        {"L8", "cxFM", "FM", Texts({"Interdict", "Turn on"}), 0, false},
-        {"L9", "cxRxShape", "RX Shape", shapes, 0, false},
-        {"L10", "cxTxShape", "TX Shape", shapes, 0, false},
-        {"L11", "cxRate", "Battery Save", Texts({"OFF", "1:1", "1:2", "1:3", "1:4"}), 0, true},
-        {"L12", "cxWhisper", "Whisper", Texts({"On", "Off"}), 0, false},
-        {"L13", "cxRevTx", "Epilogue", shapes, 0, true},
-        {"cbBeepTone", "cbBeepTone", "Clew Voice", {}, 0, true},
-        {"cbVolhigh", "cbVolhigh", "High Vol Inhibit Tx", {}, 0, true},
-        {"cbVolLow", "cbVolLow", "Low Vol Inhibit Tx", {}, 0, true},
-        {"chVoxFun", "chVoxFun", "VOX Function", {}, 0, true},
-        {"chVoxInhibit", "chVoxInhibit", "VOX Inhibit OnReceive", {}, 0, true},
-        {"Label8", "seVoxLevel", "VOX Gain Level", {}, 0, true},
+        {"L4", "cxScan", "Scan", "Whether the radio scans the channels added to the scan list.", offOn, 0,
+         true},
+        {"L5", "cxWaveof", "Voice", "Spoken prompts: the radio announces the channel and what a key did.",
+         offOn, 0, true},
+        {"L6", "cbVoice", "Voice Annunciation", "The language of the spoken prompts.",
+         Texts({"English", "Chinese"}), 0, true},
+        {"L7", "cxAlt", "Incept Alarm", "Whether the radio can sound its alarm.", offOn, 0, true},
+        {"L8", "cxFM", "FM", "The broadcast FM receiver of the radio.", Texts({"Interdict", "Turn on"}), 0,
+         false},
+        {"L9", "cxRxShape", "RX Shape", "The shape of the receive audio.", shapes, 0, false},
+        {"L10", "cxTxShape", "TX Shape", "The shape of the transmit audio.", shapes, 0, false},
+        {"L11", "cxRate", "Battery Save",
+         "How long the receiver sleeps between looks for a signal: a longer ratio saves more battery and may "
+         "clip the start of a call.",
+         Texts({"OFF", "1:1", "1:2", "1:3", "1:4"}), 0, true},
+        {"L12", "cxWhisper", "Whisper", "Louder transmit audio for speaking quietly.", Texts({"On", "Off"}),
+         0, false},
+        {"L13", "cxRevTx", "Epilogue",
+         "Removes the burst of noise heard when the other station stops transmitting; both stations should "
+         "use the same type.",
+         shapes, 0, true},
+        {"cbBeepTone", "cbBeepTone", "Clew Voice", "A beep when a key is pressed.", {}, 0, true},
+        {"cbVolhigh",
+         "cbVolhigh",
+         "High Vol Inhibit Tx",
+         "The radio does not transmit while the battery voltage is too high.",
+         {},
+         0,
+         true},
+        {"cbVolLow",
+         "cbVolLow",
+         "Low Vol Inhibit Tx",
+         "The radio does not transmit while the battery voltage is too low.",
+         {},
+         0,
+         true},
+        {"chVoxFun",
+         "chVoxFun",
+         "VOX Function",
+         "Voice-operated transmit: the radio transmits when you speak, without the PTT key.",
+         {},
+         0,
+         true},
+        {"chVoxInhibit",
+         "chVoxInhibit",
+         "VOX Inhibit OnReceive",
+         "Keeps VOX from transmitting while the radio receives.",
+         {},
+         0,
+         true},
+        {"Label8",
+         "seVoxLevel",
+         "VOX Gain Level",
+         "How sensitive VOX is: the higher the level, the quieter the speech that starts a transmission.",
+         {},
+         0,
+         true},
     }};
 }
 
@@ -237,6 +298,7 @@ TChannelTexts ChannelTexts(const TSectionTexts& section) {
     // BColText holds the titles, then the widths, then the alignment codes.
     for (int c = 0; c < ChCol::Count; ++c) {
         t.Titles[c] = section.Get(Key("BColText", c), designed.Titles[c]);
+        t.Hints[c] = section.Get(Key("BColHint", c), designed.Hints[c]);
         bool ok = false;
         const int width = section.Get(Key("BColText", ChCol::Count + c), QString::number(designed.Widths[c]))
                               .trimmed()

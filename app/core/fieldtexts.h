@@ -36,6 +36,7 @@ int ColumnOptionBit(int column);
 // The texts of the channel fields (section fChInfo): what the table shows besides the image.
 struct TChannelTexts {
     QStringList Titles;          // one per column (BColText.0..10)
+    QStringList Hints;           // what each column does on the radio, one per column (BColHint.0..10)
     QList<int> Widths;           // pixels at the designed 12-pixel font, one per column (BColText.11..21)
     QList<Qt::Alignment> Aligns; // horizontal, one per column (BColText.22..32: 1 left, 2 centre, 3 right)
     QStringList Power;           // index = HighPower bit (cbfsgl)
@@ -94,6 +95,7 @@ struct TFunctionControl {
     const char* Caption; // object name of what carries the caption: label L1..L13, Label8, or the check box
     const char* Control; // object name of the control that shows the value
     const char* Text;    // designed caption
+    const char* Hint;    // designed tooltip: what the setting does on the radio
     QStringList Entries; // designed list entries by stored position; empty for a switch or the level
     int Marker;          // translation marker of the list
     bool Shown;          // whether the window shows it

@@ -18,10 +18,6 @@ QString TSectionTexts::Get(const QString& key, const QString& designed) const {
     return File && File->HasKey(Section, key) ? File->ReadString(Section, key, designed) : designed;
 }
 
-bool WindowTextsFromFile() {
-    return ALL.LanguageIndex > 0;
-}
-
 TSectionTexts CurrentSectionTexts(const QString& section) {
-    return WindowTextsFromFile() ? TSectionTexts(ALL.LanguageName, section) : TSectionTexts();
+    return TSectionTexts(ALL.LanguageName, section);
 }

@@ -29,10 +29,6 @@ private:
     QString Section;
 };
 
-// Whether the windows take their texts from the current language's file when they show: only when
-// a language other than the first is chosen, since the designed texts are the first language's.
-bool WindowTextsFromFile();
-
-// A window's section as the windows show it: the current language's file, or the designed texts
-// (see WindowTextsFromFile).
+// A window's section as the windows show it: the current language's file over the designed texts,
+// whichever language is chosen, the first included (its file carries the corrected English).
 TSectionTexts CurrentSectionTexts(const QString& section);

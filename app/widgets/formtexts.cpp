@@ -24,6 +24,7 @@
 namespace {
 
 constexpr const char* MarkerProperty = "quellorTranslationMarker";
+constexpr const char* SharedHintProperty = "quellorSharedHint";
 
 class Texts {
 public:
@@ -118,6 +119,12 @@ void Apply(QObject* o, const Texts& t, bool translateLists) {
             }
         }
     }
+    // A control that explains itself in a tooltip takes its text from <name>.Hint as well.
+    if (auto* widget = qobject_cast<QWidget*>(o); widget && !qobject_cast<QToolButton*>(o) &&
+                                                  !widget->toolTip().isEmpty() &&
+                                                  !widget->property(SharedHintProperty).toBool()) {
+        widget->setToolTip(t.Get(Key(o, ".Hint"), widget->toolTip()));
+    }
 }
 
 // Windows of their own inside this one (child windows in the main window's child-window area,
@@ -144,6 +151,13 @@ void Walk(QObject* parent, const Texts& t, bool translateLists) {
 
 } // namespace
 
+void ShareLabelHint(const QLabel* label) {
+    if (QWidget* control = label->buddy()) {
+        control->setToolTip(label->toolTip());
+        control->setProperty(SharedHintProperty, true);
+    }
+}
+
 void SetTranslationMarker(QObject* control, int marker) {
     control->setProperty(MarkerProperty, marker);
 }
@@ -168,7 +182,5 @@ QStringList FormTextKeys(QWidget* window, bool translateLists) {
 }
 
 void ApplyWindowTexts(QWidget* window, bool translateLists) {
-    if (WindowTextsFromFile()) {
-        ApplyFormTexts(window, ALL.LanguageName, translateLists);
-    }
+    ApplyFormTexts(window, ALL.LanguageName, translateLists);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLabel;
 class QObject;
 class QWidget;
 
@@ -19,14 +20,18 @@ int TranslationMarker(const QObject* control);
 // widgets and table headers always (unless marked Never). Returns true.
 //
 // Keys: <window>.Caption (title), <name>.Caption (label, action, button, check box, radio button,
-// group box, tab page), <name>.Hint (tool button, toolbar action), <name>.<n> (entry n of a combo
-// box or list widget, from 0), <grid>.<n> (header of table column n, counting from 1).
+// group box, tab page), <name>.Hint (tool button, toolbar action, any control with a tooltip), <name>.<n>
+// (entry n of a combo box or list widget, from 0), <grid>.<n> (header of table column n, counting from 1).
 bool ApplyFormTexts(QWidget* window, const QString& languageName, bool translateLists);
+
+// Gives the control a label stands for (its buddy) the label's tooltip; the language file then
+// needs no key of the control's own.
+void ShareLabelHint(const QLabel* label);
 
 // The keys ApplyFormTexts would look up for the texts `window` shows now (empty texts, which the
 // window fills at run time, are left out): what a language file should hold for the window.
 QStringList FormTextKeys(QWidget* window, bool translateLists);
 
-// What most windows do when they show: apply the current language file, but only when a language
-// other than the first is chosen (the designed texts are the first language's).
+// What every window does when it shows: apply the current language's file, the first language's too
+// (its file carries the corrected English of the designed texts).
 void ApplyWindowTexts(QWidget* window, bool translateLists);

@@ -88,11 +88,9 @@ void TfSetPort::showEvent(QShowEvent* event) {
 }
 
 void TfSetPort::FormShow() {
-    if (ALL.LanguageIndex > 0) {
-        ApplyFormTexts(this, ALL.LanguageName, true);
-        for (int i = 0; i < PortButtons; ++i) {
-            cxPorts[i]->setText(lbName->text() + QString::number(i + 1));
-        }
+    ApplyWindowTexts(this, true);
+    for (int i = 0; i < PortButtons; ++i) {
+        cxPorts[i]->setText(lbName->text() + QString::number(i + 1));
     }
     cxPort->setTitle(windowTitle());
 

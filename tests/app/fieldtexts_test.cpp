@@ -73,9 +73,9 @@ TEST_F(FieldTextsTest, ChannelTextsOfALanguageFile) {
 
     ALL.LanguageIndex = 0;
     const TChannelTexts first = CurrentChannelTexts();
-    EXPECT_EQ(first.Titles, designed.Titles) << "the first language shows the designed texts";
-    EXPECT_EQ(first.NoTone, "None");
-    EXPECT_EQ(first.YesNo, designed.YesNo);
+    EXPECT_EQ(first.Titles, t.Titles) << "the first language's file applies too";
+    EXPECT_EQ(first.NoTone, "nothing");
+    EXPECT_EQ(first.YesNo, t.YesNo);
 }
 
 TEST_F(FieldTextsTest, ChannelCellsFromTheImage) {
@@ -151,9 +151,10 @@ Label8.Caption=Level
 
     ALL.LanguageIndex = 0;
     const TFunctionTexts first = CurrentFunctionTexts();
-    EXPECT_EQ(first.Caption, "Function Setting");
-    EXPECT_EQ(first.Captions[std::size_t(FunctionSetting::VoxInhibit)], "VOX Inhibit OnReceive");
-    EXPECT_EQ(first.Entries[std::size_t(FunctionSetting::TxTimeout)].value(0), "Off");
+    EXPECT_EQ(first.Captions[std::size_t(FunctionSetting::VoxInhibit)], "Quiet while receiving")
+        << "the first language's file applies too";
+    EXPECT_EQ(FunctionTexts(TSectionTexts()).Captions[std::size_t(FunctionSetting::VoxInhibit)],
+              "VOX Inhibit OnReceive");
 }
 
 TEST_F(FieldTextsTest, FunctionValuesAsTheWindowShowsThem) {
@@ -216,7 +217,7 @@ TEST_F(FieldTextsTest, InfoTextsOfALanguageFile) {
     EXPECT_EQ(t.Serial, "Serial");
     EXPECT_EQ(t.WriteTime, "Write Time");
     ALL.LanguageIndex = 0;
-    EXPECT_EQ(CurrentInfoTexts().Model, "Model Type");
+    EXPECT_EQ(CurrentInfoTexts().Model, "Model") << "the first language's file applies too";
 }
 
 } // namespace

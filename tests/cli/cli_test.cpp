@@ -186,8 +186,8 @@ TEST_F(CliTest, ReportAsPdfWithoutADisplay) {
     ASSERT_EQ(pages.size(), 2) << "function settings, then the channels on a page of their own";
     const QString& first = pages[0];
     for (const char* line :
-         {"Model Type +Quellor\\(UHF\\)", "Frequency\\[MHz\\] +400 - 470MHz", "Serial Number +AB12 X",
-          "Function Setting", "Squelch level +5", "VOX Gain Level +5"}) {
+         {"Model +Quellor\\(UHF\\)", "Frequency Band \\[MHz\\] +400 - 470MHz", "Serial Number +AB12 X",
+          "Function Settings", "Squelch Level +5", "VOX Level +5"}) {
         EXPECT_TRUE(first.contains(QRegularExpression(QLatin1String(line)))) << line << "\n"
                                                                              << first.toStdString();
     }

@@ -8,6 +8,7 @@
 #include "app/widgets/formtexts.h"
 #include "editors/binfoedit.h"
 #include "editors/channeldialogs.h"
+#include "editors/channeltable.h"
 #include "editors/chinfo.h"
 #include "editors/embeddedmessage.h"
 #include "editors/functionsettings.h"
@@ -23,6 +24,8 @@
 #include <functional>
 #include <memory>
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QRegularExpression>
 
 namespace {
@@ -95,6 +98,42 @@ TEST_F(LanguageFilesTest, EveryTextOfEveryWindowIsInBothFiles) {
             EXPECT_TRUE(empty.isEmpty()) << language << " [" << w.Section << "] has no text for "
                                          << qPrintable(empty.join(QStringLiteral(", ")));
         }
+    }
+}
+
+// English is the first language and its file is applied all the same: the corrected English of
+// the designed texts and the tooltips reach every window.
+TEST_F(LanguageFilesTest, TheFirstLanguagesFileIsAppliedToo) {
+    for (const char* name : {"English.Ini", "Chinese.Ini"}) {
+        WriteAppFile(QLatin1String(name), ReadFileBytes(SourceDataDir() + QLatin1String(name)));
+    }
+    WriteAppFile(QStringLiteral("SysInfo.Ini"), "[SysInfo]\nLanguage=English|Chinese\nDefaultLanguage=0\n");
+    StartProgram();
+    ASSERT_EQ(ALL.LanguageIndex, 0);
+    const IniFile english(SourceDataDir() + QStringLiteral("English.Ini"));
+    auto text = [&](const char* section, const char* key) {
+        return english.ReadString(QLatin1String(section), QLatin1String(key), QStringLiteral("(missing)"));
+    };
+    TfBInfoEdit edit;
+    EXPECT_EQ(edit.findChild<QLabel*>(QStringLiteral("Label6"))->text(),
+              text("fBInfoEdit", "Label6.Caption"));
+    EXPECT_NE(edit.findChild<QLabel*>(QStringLiteral("Label6"))->text(), QStringLiteral("QT/DQT Deconde"));
+
+    TfBFunSet functions;
+    for (const char* label : {"L1", "L13", "Label8"}) {
+        const QString hint = text("fBFunSet", qPrintable(QLatin1String(label) + QStringLiteral(".Hint")));
+        auto* l = functions.findChild<QLabel*>(QLatin1String(label));
+        ASSERT_NE(l, nullptr) << label;
+        EXPECT_EQ(l->toolTip(), hint) << label;
+        EXPECT_EQ(l->buddy()->toolTip(), hint) << label << ": the control says it too";
+    }
+    EXPECT_EQ(functions.chVoxInhibit->toolTip(), text("fBFunSet", "chVoxInhibit.Hint"));
+
+    TfChInfo table;
+    for (int column = 0; column < ChCol::Count; ++column) {
+        EXPECT_EQ(table.Model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                  text("fChInfo", qPrintable(QStringLiteral("BColHint.%1").arg(column))))
+            << column;
     }
 }
 

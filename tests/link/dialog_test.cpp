@@ -98,7 +98,7 @@ TEST_F(DialogTest, ReadReplacesTheDocumentAsOneStep) {
     OnNextModal([&](QWidget* modal) {
         auto* w = TransferWindow(modal);
         EXPECT_EQ(w->objectName(), QStringLiteral("fReadRadio"));
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("Read data From radio"));
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Read Data from Radio")) << "English.Ini's caption";
         QObject::connect(&w->Session(), &TLinkSession::ProgressChanged, w,
                          [&, w] { progress = w->pBar->value(); });
         PressOkWhenOpen(modal);

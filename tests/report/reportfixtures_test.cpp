@@ -62,27 +62,28 @@ QStringList Utf8(std::initializer_list<const char*> lines) {
     return list;
 }
 
+// English: the designed report with English.Ini's corrected texts.
 TEST_F(ReportFixturesTest, VhfInEnglish) {
     StartInEnglish();
     const QList<QStringList> pages = ReportPages("vhf.dat");
     ASSERT_EQ(pages.size(), 2);
-    const QStringList heading = {"Quellor", "2024/05/06 07:08:09", "Model Type Quellor(VHF)",
-                                 "Frequency[MHz] 136 - 174MHz", "Serial Number"};
-    const QStringList functions = {"Function Setting",
-                                   "Squelch level 5",
-                                   "Side Key Monmome",
-                                   "TX Time Out 180",
+    const QStringList heading = {"Quellor", "2024/05/06 07:08:09", "Model Quellor(VHF)",
+                                 "Frequency Band [MHz] 136 - 174MHz", "Serial Number"};
+    const QStringList functions = {"Function Settings",
+                                   "Squelch Level 5",
+                                   "Side Key Monitor",
+                                   "TX Time-out [s] 180",
                                    "Scan Off",
-                                   "Voice On",
-                                   "Voice Annunciation Chinese",
-                                   "Incept Alarm Off",
+                                   "Voice Prompt On",
+                                   "Voice Language Chinese",
+                                   "Alarm Off",
                                    "Battery Save 1:3",
-                                   "Epilogue Type-1",
-                                   "Clew Voice On",
-                                   "High Vol Inhibit Tx On",
-                                   "Low Vol Inhibit Tx On",
-                                   "VOX Function Off",
-                                   "VOX Gain Level 6",
+                                   "Squelch Tail Elimination Type 1",
+                                   "Beep Tone On",
+                                   "Inhibit TX at High Volta... On",
+                                   "Inhibit TX at Low Voltage On",
+                                   "VOX On Off",
+                                   "VOX Level 6",
                                    "1"};
     EXPECT_EQ(pages[0], heading + functions);
     const QStringList channels = {"Channel Information",
