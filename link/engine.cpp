@@ -1,8 +1,6 @@
 // The read and write transfers: receiving, handshake, identification, blocks, time limits.
 #include "engine.h"
 
-#include "app/core/prompter.h"
-
 #include "model/catalogue.h"
 #include "model/image.h"
 #include "model/state.h"
@@ -52,14 +50,14 @@ TLinkActions TTransfer::StepDone(std::uint32_t generation) {
     return Resume(std::exchange(Then, {}));
 }
 
-TLinkActions TTransfer::Answered(int button) {
+TLinkActions TTransfer::Answered(TLinkAnswer answer) {
     if (Cancelled || Wait != WaitKind::Message) {
         return {};
     }
     auto then = std::exchange(ThenAnswer, {});
     return Resume([&] {
         if (then) {
-            then(button);
+            then(answer);
         }
     });
 }
@@ -291,14 +289,14 @@ void TTransfer::Show(TLinkMessage text, std::function<void()> then) {
     a.Text = text;
     Out.push_back(std::move(a));
     Wait = WaitKind::Message;
-    ThenAnswer = [then = std::move(then)](int) {
+    ThenAnswer = [then = std::move(then)](TLinkAnswer) {
         if (then) {
             then();
         }
     };
 }
 
-void TTransfer::Ask(TLinkMessage text, std::function<void(int)> then) {
+void TTransfer::Ask(TLinkMessage text, std::function<void(TLinkAnswer)> then) {
     TLinkAction a;
     a.What = TLinkAction::Ask;
     a.Text = text;
@@ -587,8 +585,8 @@ void TWriteTransfer::ProcessReply() {
             break;
         case IdentCheck::Ask:
             NeedCount = 0;
-            Ask(TLinkMessage::Modforce, [this](int button) {
-                if (button == Msg::Yes) {
+            Ask(TLinkMessage::Modforce, [this](TLinkAnswer answer) {
+                if (answer == TLinkAnswer::Yes) {
                     Proceed();
                 } else {
                     Stop();

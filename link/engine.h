@@ -25,6 +25,9 @@ constexpr int LinkTimerCount = 4;
 // The messages of the transfers; the presenter takes their texts from the language file.
 enum class TLinkMessage { LPortError, ComError, ModError, Modforce, ReadOk, WriteOk };
 
+// How the user closed a message (Ok) or answered a question (Yes, No).
+enum class TLinkAnswer { Ok, Yes, No };
+
 struct TLinkAction {
     enum Kind {
         Send,            // Bytes
@@ -35,8 +38,8 @@ struct TLinkAction {
         Pause,           // Ms, Generation: answer StepDone(Generation) after Ms
         WaitDrained,     // Ms, Generation: answer StepDone(Generation) once the output queue is
                          // empty, or after Ms at the latest
-        Message,         // Text: information box; answer Answered()
-        Ask,             // Text: Yes/No question; answer Answered(button)
+        Message,         // Text: information box; answer Answered(Ok)
+        Ask,             // Text: Yes/No question; answer Answered(Yes or No)
         Progress,        // Value: position of the progress bar (maximum Clone::ProgressMaximum)
         EnableOk,        // Value: 1 enables the Ok button, 0 disables it
         StoreModelBytes, // write the current model and band into the image
@@ -81,7 +84,7 @@ public:
     TLinkActions PortLost();   // the port failed for good and is closed
     TLinkActions PortFailed(); // a port operation failed (the port is not open)
     TLinkActions StepDone(std::uint32_t generation);
-    TLinkActions Answered(int button);
+    TLinkActions Answered(TLinkAnswer answer);
     // The window closes: nothing more is sent and every later input is ignored.
     void Cancel();
 
@@ -137,7 +140,7 @@ protected:
     void Pause(int ms, std::function<void()> then);
     void Drain(std::function<void()> then);
     void Show(TLinkMessage text, std::function<void()> then = {});
-    void Ask(TLinkMessage text, std::function<void(int button)> then);
+    void Ask(TLinkMessage text, std::function<void(TLinkAnswer answer)> then);
 
     // Shared steps of both directions.
     void SendHandshake();
@@ -174,7 +177,7 @@ private:
     WaitKind Wait = WaitKind::None;
     std::uint32_t StepGeneration = 0;
     std::function<void()> Then;
-    std::function<void(int)> ThenAnswer;
+    std::function<void(TLinkAnswer)> ThenAnswer;
     std::deque<TInput> Queue;
     TLinkActions Out;
 };

@@ -213,11 +213,12 @@ void TLinkSession::Execute(const TLinkAction& a) {
         break;
     case TLinkAction::Message:
         LangMessageBox(LanguageTexts.Confirmation, LinkMessageText(a.Text), Msg::Information);
-        more(Current ? Current->Answered(Msg::Ok) : TLinkActions());
+        more(Current ? Current->Answered(TLinkAnswer::Ok) : TLinkActions());
         break;
     case TLinkAction::Ask: {
         const int button = LangMessageBox(LanguageTexts.Confirmation, LinkMessageText(a.Text), Msg::YesNo);
-        more(Current ? Current->Answered(button) : TLinkActions());
+        more(Current ? Current->Answered(button == Msg::Yes ? TLinkAnswer::Yes : TLinkAnswer::No)
+                     : TLinkActions());
         break;
     }
     case TLinkAction::Progress:

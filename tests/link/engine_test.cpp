@@ -2,8 +2,6 @@
 // limits, faults, and what reaches the image.
 #include "virtuallink.h"
 
-#include "app/core/prompter.h"
-
 #include "model/catalogue.h"
 #include "model/image.h"
 #include "model/state.h"
@@ -390,15 +388,15 @@ TEST_F(EngineTest, TheRadiosIdentificationDecidesWhetherToAsk) {
     models.Add(std::make_unique<TMacType>(QStringLiteral("QX08"), QStringLiteral("Other 8"), 8));
     const struct {
         const char* Ident;
-        QList<int> Answers;
+        QList<TLinkAnswer> Answers;
         QList<TLinkMessage> Messages;
         bool Writes;
     } cases[] = {
         {"TKPI", {}, {TLinkMessage::WriteOk}, true},
-        {"ZZZZ", {Msg::Yes}, {TLinkMessage::Modforce, TLinkMessage::WriteOk}, true},
-        {"ZZZZ", {Msg::No}, {TLinkMessage::Modforce}, false},
-        {"QX16", {Msg::Yes}, {TLinkMessage::Modforce, TLinkMessage::WriteOk}, true},
-        {"QX16", {Msg::No}, {TLinkMessage::Modforce}, false},
+        {"ZZZZ", {TLinkAnswer::Yes}, {TLinkMessage::Modforce, TLinkMessage::WriteOk}, true},
+        {"ZZZZ", {TLinkAnswer::No}, {TLinkMessage::Modforce}, false},
+        {"QX16", {TLinkAnswer::Yes}, {TLinkMessage::Modforce, TLinkMessage::WriteOk}, true},
+        {"QX16", {TLinkAnswer::No}, {TLinkMessage::Modforce}, false},
         {"QX08", {}, {TLinkMessage::ModError}, false},
     };
     for (const auto& c : cases) {

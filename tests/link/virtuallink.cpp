@@ -5,8 +5,6 @@
 #include "model/image.h"
 #include "model/state.h"
 
-#include "app/core/prompter.h"
-
 TVirtualLink::TVirtualLink(TTransfer& transfer, TRadioState& state, const TMacList& models,
                            const TFrqList& bands)
     : Transfer(transfer), State(state), Models(models), Bands(bands) {}
@@ -93,12 +91,12 @@ void TVirtualLink::Apply(TLinkActions actions) {
         case TLinkAction::Message:
             Messages.append(a.Text);
             MessageTimes.append(NowMs);
-            At(0, [this] { return Transfer.Answered(Msg::Ok); });
+            At(0, [this] { return Transfer.Answered(TLinkAnswer::Ok); });
             break;
         case TLinkAction::Ask: {
             Messages.append(a.Text);
             MessageTimes.append(NowMs);
-            const int answer = Answers.isEmpty() ? Msg::No : Answers.takeFirst();
+            const TLinkAnswer answer = Answers.isEmpty() ? TLinkAnswer::No : Answers.takeFirst();
             At(0, [this, answer] { return Transfer.Answered(answer); });
             break;
         }

@@ -26,7 +26,7 @@ public:
     // Replies reach the engine in one piece (true) or byte by byte.
     bool WholeReplies = true;
     // Answers to questions, in order; beyond them No.
-    QList<int> Answers;
+    QList<TLinkAnswer> Answers;
     QDateTime StampTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
 
     // What happened.
