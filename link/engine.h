@@ -76,7 +76,9 @@ public:
     // Inputs. Each returns the actions to carry out, in order. While a pause or a drain is under
     // way, inputs wait in a queue and are handled after it, as if the thread had been blocked;
     // while a message is open, received bytes are dropped (nothing is awaited then) and the rest
-    // waits for the message to close.
+    // waits for the message to close. Outside an attempt (before Ok, once a result is reached)
+    // line errors and failed port operations concern nothing and are ignored. Once the transfer
+    // has asked for its window to close, or was cancelled, every input is ignored.
     TLinkActions Start(); // the Ok button
     TLinkActions Received(const QByteArray& bytes);
     TLinkActions TimerExpired(TLinkTimer timer, std::uint32_t generation);
@@ -99,9 +101,13 @@ public:
 
     int ProgressPosition = 0;
     bool OkEnabled = true;
+    // The result of the last attempt. Once reached it stays until Ok starts another attempt.
     TTransferResult Result = TTransferResult::None;
     bool CloseRequested = false;
     bool Cancelled = false;
+
+    // From Ok (or the read's own restart) until the attempt's result.
+    bool AttemptUnderWay() const { return Attempting; }
 
     bool TimerArmed(TLinkTimer timer) const { return Armed[std::size_t(timer)]; }
     // Waiting for a pause, a drain or a message.
@@ -142,6 +148,13 @@ protected:
     void Show(TLinkMessage text, std::function<void()> then = {});
     void Ask(TLinkMessage text, std::function<void(TLinkAnswer answer)> then);
 
+    // An attempt begins: no result yet.
+    void BeginAttempt();
+    // The attempt's result; a result already reached stays.
+    void Conclude(TTransferResult result);
+    // CloseTime has run out: the window closes, and the transfer with it.
+    void RequestClose();
+
     // Shared steps of both directions.
     void SendHandshake();
     void SendHandshakeFrom(int index);
@@ -172,6 +185,7 @@ private:
     void OnPortLost();
     void OnPortFailed();
 
+    bool Attempting = false;
     std::array<bool, LinkTimerCount> Armed{};
     std::array<std::uint32_t, LinkTimerCount> Generations{};
     WaitKind Wait = WaitKind::None;

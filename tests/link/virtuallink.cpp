@@ -85,19 +85,19 @@ void TVirtualLink::Apply(TLinkActions actions) {
         }
         case TLinkAction::WaitDrained: {
             const std::uint32_t generation = a.Generation;
-            At(0, [this, generation] { return Transfer.StepDone(generation); });
+            At(DrainMs, [this, generation] { return Transfer.StepDone(generation); });
             break;
         }
         case TLinkAction::Message:
             Messages.append(a.Text);
             MessageTimes.append(NowMs);
-            At(0, [this] { return Transfer.Answered(TLinkAnswer::Ok); });
+            At(AnswerDelayMs, [this] { return Transfer.Answered(TLinkAnswer::Ok); });
             break;
         case TLinkAction::Ask: {
             Messages.append(a.Text);
             MessageTimes.append(NowMs);
             const TLinkAnswer answer = Answers.isEmpty() ? TLinkAnswer::No : Answers.takeFirst();
-            At(0, [this, answer] { return Transfer.Answered(answer); });
+            At(AnswerDelayMs, [this, answer] { return Transfer.Answered(answer); });
             break;
         }
         case TLinkAction::Progress:
@@ -125,7 +125,7 @@ void TVirtualLink::Apply(TLinkActions actions) {
 
 void TVirtualLink::RunWhile(const std::function<bool()>& going, qint64 limitMs) {
     const qint64 end = NowMs + limitMs;
-    while (!Events.empty() && !Closed && going()) {
+    while (!Events.empty() && !(Closed && StopAtClose) && going()) {
         auto first = Events.begin();
         if (first->first.first > end) {
             break;
