@@ -74,9 +74,9 @@ double FloorMs(bool read) {
 class TBench {
 public:
     bool StartSimulator(const QString& dir) {
-        Sim.start(
-            dir + QStringLiteral("/quellor-radio-sim"),
-            {QStringLiteral("--line-rate"), QStringLiteral("--turnaround"), QString::number(TurnaroundMs)});
+        Sim.start(dir + QStringLiteral("/quellor-radio-sim"),
+                  {QStringLiteral("--line-rate"), QStringLiteral("--turnaround"),
+                   QString::number(TurnaroundMs), QStringLiteral("--exit-with-parent")});
         if (!Sim.waitForStarted(10000)) {
             return false;
         }
