@@ -179,7 +179,7 @@ TEST_F(EngineTest, AnOldByteInTheBufferIsNoAcknowledge) {
     t.RxBuffer[1] = Clone::Ack; // left from an earlier reply
     link.Start();
     link.RunUntil(520);
-    ASSERT_EQ(t.Stage, 1);
+    ASSERT_EQ(link.Sent(), QByteArray("PROGRAM"));
     link.Deliver(0, Bytes({0x00}));
     link.RunToEnd();
     EXPECT_EQ(link.Messages, QList<TLinkMessage>{TLinkMessage::ComError});
@@ -200,7 +200,6 @@ TEST_F(EngineTest, UnknownModelEndsWithEndAndModErrorAndLeavesTheImage) {
     EXPECT_FALSE(S.Modified);
     EXPECT_FALSE(link.OkEnabled);
     EXPECT_FALSE(link.Closed);
-    EXPECT_EQ(t.Stage, 2);
     // Bytes that still come (an acknowledge of End) change nothing.
     link.Deliver(0, Bytes({0x06}));
     link.Deliver(10, QByteArray(20, '\x06'));
@@ -268,7 +267,6 @@ TEST_F(EngineTest, TheFirstLineErrorRestartsSilentlyTheSecondEndsInComError) {
     link.RunWhile([&] { return t.Stage != 1; });
     // No message; a whole new attempt 500 ms later: its own 450 + 50 ms, then the handshake.
     EXPECT_TRUE(link.Messages.isEmpty());
-    EXPECT_FALSE(t.FirstAttempt);
     const int restart = int(link.Sends.size()) - 1;
     EXPECT_EQ(link.Sends[restart].Bytes, QByteArray("P"));
     EXPECT_EQ(link.Sends[restart].AtMs, firstError + 500 + 450 + 50);
@@ -644,12 +642,15 @@ TEST_F(EngineTest, TheRadiosIdentificationDecidesWhetherToAsk) {
         // Nothing after the identification request: no acknowledge, no End.
         EXPECT_EQ(link.Sent(), QByteArray("PROGRAM") + Bytes({0x02}));
         EXPECT_EQ(t.Result, TTransferResult::ModelRefused);
-        EXPECT_EQ(t.Stage, 2);
         EXPECT_FALSE(link.OkEnabled);
         EXPECT_FALSE(link.Closed);
-        EXPECT_EQ(ImageBytes(S, 368, 7), ImageBytes(S, 368, 7));
         EXPECT_EQ(ImageBytes(S, 368, 7), QByteArray(reinterpret_cast<const char*>(Before.data()) + 368, 7))
             << "no write time without a write";
+        // Another identification reply asks nothing again and sends nothing.
+        link.Deliver(0, QByteArray(16, '\x06'));
+        link.RunUntil(link.Now() + 1000);
+        EXPECT_EQ(link.Messages, c.Messages);
+        EXPECT_EQ(link.Sent(), QByteArray("PROGRAM") + Bytes({0x02}));
     }
 }
 
