@@ -97,11 +97,10 @@ TWriteTransfer& TLinkSession::AttachWrite() {
 }
 
 void TLinkSession::Attach(std::unique_ptr<TTransfer> transfer) {
+    // The engine is never on the stack while its actions are carried out, so the old transfer may
+    // go at once, even from a message of its own; its pending actions go with it.
     if (Current) {
         Current->Cancel();
-        if (Running) {
-            Retired.push_back(std::move(Current)); // its actions may still be on the stack
-        }
     }
     StopWaiting();
     Current = std::move(transfer);
@@ -152,7 +151,6 @@ void TLinkSession::Run(TLinkActions actions) {
         Execute(a);
     }
     Running = false;
-    Retired.clear();
     if (Current && !FinishedTold && Current->Finished()) {
         FinishedTold = true;
         emit Finished();

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <vector>
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -82,8 +81,6 @@ private:
     TLinkContext Context;
     TLinkHost& Host;
     std::unique_ptr<TTransfer> Current;
-    // Transfers replaced while the session was carrying out their actions; they go once it is done.
-    std::vector<std::unique_ptr<TTransfer>> Retired;
     bool Applied = false;
     QElapsedTimer Clock;
     QTimer Timers[LinkTimerCount];
