@@ -1,9 +1,12 @@
 // quellor-link-bench: how close a read and a write come to the time the line itself needs, and how
 // long the event loop ever waits while the read and write windows run a transfer.
+#include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/prompter.h"
 
+#include "link/host.h"
 #include "link/protocol.h"
+#include "link/serialport.h"
 #include "link/session.h"
 #include "link/windows/radiodialogs.h"
 
@@ -27,7 +30,14 @@ namespace {
 constexpr int TurnaroundMs = 2;
 constexpr int Runs = 3;
 
-// Answers every message at once, as a user who is never in the way.
+// Answers every message of a session at once, as a user who is never in the way.
+class TQuietHost : public TLinkHost {
+public:
+    void Tell(TLinkMessage) override {}
+    bool Ask(TLinkMessage) override { return true; }
+};
+
+// The same for the windows, which ask through the prompter.
 class TQuietPrompter : public TPrompter {
 public:
     TQuietPrompter() : Previous(SetPrompter(this)) {}
@@ -64,9 +74,9 @@ double FloorMs(bool read) {
 class TBench {
 public:
     bool StartSimulator(const QString& dir) {
-        Sim.start(
-            dir + QStringLiteral("/quellor-radio-sim"),
-            {QStringLiteral("--line-rate"), QStringLiteral("--turnaround"), QString::number(TurnaroundMs)});
+        Sim.start(dir + QStringLiteral("/quellor-radio-sim"),
+                  {QStringLiteral("--line-rate"), QStringLiteral("--turnaround"),
+                   QString::number(TurnaroundMs), QStringLiteral("--exit-with-parent")});
         if (!Sim.waitForStarted(10000)) {
             return false;
         }
@@ -84,8 +94,10 @@ public:
     }
 
     // Time on the wire of one transfer, in ms; negative when it failed.
-    double Wire(TTransfer& transfer) {
-        TLinkSession session;
+    double Wire(bool read) {
+        TQuietHost host;
+        TLinkSession session(std::make_unique<TSerialPort>(), Document(),
+                             {ModelCatalogue, BandList, ALL.PasswordKey, QStringLiteral("Read")}, host);
         if (!session.Open(Device)) {
             return -1;
         }
@@ -101,7 +113,8 @@ public:
         });
         bool finished = false;
         QObject::connect(&session, &TLinkSession::Finished, &session, [&] { finished = true; });
-        session.Attach(&transfer);
+        const TTransfer& transfer =
+            read ? static_cast<const TTransfer&>(session.AttachRead()) : session.AttachWrite();
         session.Start();
         while (!finished) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -223,10 +236,8 @@ int main(int argc, char* argv[]) {
     std::vector<double> reads;
     std::vector<double> writes;
     for (int i = 0; i < Runs; ++i) {
-        TReadTransfer read(ModelCatalogue);
-        reads.push_back(bench.Wire(read));
-        TWriteTransfer write(ALL, ModelCatalogue, ALL.PasswordKey);
-        writes.push_back(bench.Wire(write));
+        reads.push_back(bench.Wire(true));
+        writes.push_back(bench.Wire(false));
     }
     Report("Read", reads, FloorMs(true));
     Report("Write", writes, FloorMs(false));
@@ -240,8 +251,8 @@ int main(int argc, char* argv[]) {
     }
     {
         TfWriteRadio window;
-        const auto [gap, busy] =
-            bench.LongestGap(window, [&] { return window.Transfer.Result == TTransferResult::Success; });
+        const auto [gap, busy] = bench.LongestGap(
+            window, [&] { return window.Session().Transfer()->Result == TTransferResult::Success; });
         std::printf("  Write window %10.1f ms %32.2f ms\n", gap, busy);
     }
     std::printf("  No transfer  %10.1f ms   (the same heartbeat on an idle event loop, as long as a read)\n",

@@ -2,11 +2,13 @@
 #include "cli.h"
 
 #include "app/core/datafile.h"
+#include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/language.h"
-#include "app/core/prompter.h"
 
+#include "link/host.h"
 #include "link/portlist.h"
+#include "link/serialport.h"
 #include "link/session.h"
 
 #include <algorithm>
@@ -21,35 +23,30 @@
 namespace {
 
 // Messages as lines on stderr; the one question (Modforce) is answered by --force.
-class TRadioPrompter : public TPrompter {
+class TRadioHost : public TLinkHost {
 public:
-    explicit TRadioPrompter(bool force) : Force(force), Previous(SetPrompter(this)) {}
-    ~TRadioPrompter() override { SetPrompter(Previous); }
+    TRadioHost(bool force, const char* what) : Force(force), What(what) {}
 
-    Msg::Button MessageBox(const QString&, const QString& text, Msg::Kind kind) override {
+    void Tell(TLinkMessage message) override {
         EndProgress();
-        if (kind == Msg::YesNo) {
-            PrintError(text +
-                       (Force ? QStringLiteral(" Yes (--force).")
-                              : QStringLiteral(" No: nothing was written; add --force to write anyway.")));
-            return Force ? Msg::Yes : Msg::No;
-        }
-        PrintError(text);
-        return kind == Msg::RetryCancel ? Msg::Cancel : Msg::Ok;
+        PrintError(LinkMessageText(LanguageTexts, message));
     }
-    void ErrorMessage(const QString& text) override { PrintError(text); }
-    QString OpenFileName(const QString&) override { return {}; }
-    QString SaveFileName(const QString&) override { return {}; }
-
+    bool Ask(TLinkMessage question) override {
+        EndProgress();
+        PrintError(LinkMessageText(LanguageTexts, question) +
+                   (Force ? QStringLiteral(" Yes (--force).")
+                          : QStringLiteral(" No: nothing was written; add --force to write anyway.")));
+        return Force;
+    }
     // A progress bar on stderr when it is a terminal.
-    void Progress(const char* what, int position, int maximum) {
+    void Progress(int position, int maximum) override {
         if (!Terminal || maximum <= 0) {
             return;
         }
         constexpr int Width = 30;
         const int p = std::clamp(position, 0, maximum);
         const int filled = p * Width / maximum;
-        std::fprintf(stderr, "\r%s [%s%s] %3d%%", what, std::string(std::size_t(filled), '#').c_str(),
+        std::fprintf(stderr, "\r%s [%s%s] %3d%%", What, std::string(std::size_t(filled), '#').c_str(),
                      std::string(std::size_t(Width - filled), '.').c_str(), p * 100 / maximum);
         std::fflush(stderr);
         Drawn = true;
@@ -63,7 +60,7 @@ public:
 
 private:
     bool Force;
-    TPrompter* Previous;
+    const char* What;
 #ifdef Q_OS_UNIX
     bool Terminal = isatty(fileno(stderr)) != 0;
 #else
@@ -72,29 +69,30 @@ private:
     bool Drawn = false;
 };
 
-// Runs one transfer on PORT as its window would, to its end; returns the exit status.
-int RunTransfer(TTransfer& transfer, const QString& port, TRadioPrompter& prompter, const char* what) {
-    TLinkSession session;
+// Runs one transfer on PORT as its window would, to its end, on the program's document; returns
+// the exit status. A read succeeds only once it has replaced the document.
+int RunTransfer(bool read, const QString& port, TRadioHost& host) {
+    TLinkSession session(std::make_unique<TSerialPort>(), Document(),
+                         {ModelCatalogue, BandList, ALL.PasswordKey, LangText("StepRead")}, host);
     const TPortOpenResult opened = session.Open(port);
     if (!opened) {
         PrintError(LanguageTexts.LPortError);
         PrintError(PortProblemText(opened));
         return Exit::Radio;
     }
-    session.Attach(&transfer);
-    QObject::connect(&session, &TLinkSession::ProgressChanged, &session,
-                     [&](int position, int maximum) { prompter.Progress(what, position, maximum); });
+    const TTransfer& transfer =
+        read ? static_cast<const TTransfer&>(session.AttachRead()) : session.AttachWrite();
     QEventLoop loop;
     QObject::connect(&session, &TLinkSession::Finished, &loop, &QEventLoop::quit);
     session.Start();
     if (!transfer.Finished()) {
         loop.exec();
     }
-    prompter.EndProgress();
+    host.EndProgress();
     session.Close();
     switch (transfer.Result) {
     case TTransferResult::Success:
-        return Exit::Ok;
+        return !read || session.ReadApplied() ? Exit::Ok : Exit::Radio;
     case TTransferResult::ModelRefused:
         return Exit::Model;
     default:
@@ -172,11 +170,10 @@ int RunRead(const QStringList& args) {
         PrintError(QStringLiteral("%1: -o FILE is missing (see '%1 --help')").arg(args.value(0)));
         return Exit::Usage;
     }
-    TRadioPrompter prompter(false);
-    TReadTransfer transfer(ModelCatalogue);
-    const int status = RunTransfer(transfer, parser.value(QStringLiteral("port")), prompter, "Reading");
-    if (status != Exit::Ok || !transfer.ReadDone) {
-        return status == Exit::Ok ? Exit::Radio : status;
+    TRadioHost host(false, "Reading");
+    const int status = RunTransfer(true, parser.value(QStringLiteral("port")), host);
+    if (status != Exit::Ok) {
+        return status;
     }
     const TFileResult saved = SaveDataFile(ALL, output);
     if (!saved) {
@@ -201,9 +198,8 @@ int RunWrite(const QStringList& args) {
     if (!OpenDataFile(parser.positionalArguments().at(0))) {
         return Exit::File;
     }
-    TRadioPrompter prompter(parser.isSet(QStringLiteral("force")));
-    TWriteTransfer transfer(ALL, ModelCatalogue, ALL.PasswordKey);
-    return RunTransfer(transfer, parser.value(QStringLiteral("port")), prompter, "Writing");
+    TRadioHost host(parser.isSet(QStringLiteral("force")), "Writing");
+    return RunTransfer(false, parser.value(QStringLiteral("port")), host);
 }
 
 const TCliCommand Commands[] = {

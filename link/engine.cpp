@@ -1,8 +1,6 @@
 // The read and write transfers: receiving, handshake, identification, blocks, time limits.
 #include "engine.h"
 
-#include "app/core/prompter.h"
-
 #include "model/catalogue.h"
 #include "model/image.h"
 #include "model/state.h"
@@ -46,20 +44,20 @@ TLinkActions TTransfer::PortFailed() {
 }
 
 TLinkActions TTransfer::StepDone(std::uint32_t generation) {
-    if (Cancelled || Wait != WaitKind::Step || generation != StepGeneration) {
+    if (Cancelled || CloseRequested || Wait != WaitKind::Step || generation != StepGeneration) {
         return {};
     }
     return Resume(std::exchange(Then, {}));
 }
 
-TLinkActions TTransfer::Answered(int button) {
-    if (Cancelled || Wait != WaitKind::Message) {
+TLinkActions TTransfer::Answered(TLinkAnswer answer) {
+    if (Cancelled || CloseRequested || Wait != WaitKind::Message) {
         return {};
     }
     auto then = std::exchange(ThenAnswer, {});
     return Resume([&] {
         if (then) {
-            then(button);
+            then(answer);
         }
     });
 }
@@ -73,9 +71,7 @@ void TTransfer::Cancel() {
     Queue.clear();
     Out.clear();
     Armed.fill(false);
-    if (Result == TTransferResult::None) {
-        Result = TTransferResult::Cancelled;
-    }
+    Conclude(TTransferResult::Cancelled);
 }
 
 bool TTransfer::AtRest() const {
@@ -87,7 +83,7 @@ bool TTransfer::Finished() const {
 }
 
 TLinkActions TTransfer::Feed(TInput input) {
-    if (Cancelled) {
+    if (Cancelled || CloseRequested) {
         return {};
     }
     if (Wait == WaitKind::Step) {
@@ -119,7 +115,7 @@ TLinkActions TTransfer::Resume(std::function<void()> step) {
 }
 
 TLinkActions TTransfer::Finish() {
-    while (Wait == WaitKind::None && !Queue.empty() && !Cancelled) {
+    while (Wait == WaitKind::None && !Queue.empty() && !Cancelled && !CloseRequested) {
         const TInput input = std::move(Queue.front());
         Queue.pop_front();
         Dispatch(input);
@@ -148,13 +144,20 @@ void TTransfer::Dispatch(const TInput& input) {
         break;
     }
     case Input::LineError:
-        OnLineError();
+        // Nothing is awaited from the line outside an attempt: no restart, no message.
+        if (Attempting) {
+            OnLineError();
+        }
         break;
     case Input::PortLost:
         OnPortLost();
         break;
     case Input::PortFailed:
-        OnPortFailed();
+        // A failure told after the attempt's result (a port operation of its last steps) does
+        // not undo the result.
+        if (Attempting) {
+            OnPortFailed();
+        }
         break;
     }
 }
@@ -172,12 +175,13 @@ void TTransfer::OnBytes(const QByteArray& bytes) {
 }
 
 void TTransfer::OnPortLost() {
-    if (CloseRequested || TimerArmed(TLinkTimer::CloseTime)) {
-        return; // the window closes anyway
-    }
     Stage = 0;
     Disarm(TLinkTimer::HeadTime);
     Disarm(TLinkTimer::TryTime);
+    if (TimerArmed(TLinkTimer::CloseTime)) {
+        Conclude(TTransferResult::LinkFailure);
+        return; // the window closes anyway
+    }
     if (TimerArmed(TLinkTimer::ReTime)) {
         // The silent restart will not come: the error is told after all.
         Disarm(TLinkTimer::ReTime);
@@ -185,6 +189,7 @@ void TTransfer::OnPortLost() {
     }
     EnableOk(false);
     if (ErrorShown) {
+        Conclude(TTransferResult::LinkFailure);
         Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs);
         return;
     }
@@ -197,7 +202,7 @@ void TTransfer::OnPortFailed() {
     Disarm(TLinkTimer::TryTime);
     if (!ErrorShown) {
         ErrorShown = true;
-        Result = TTransferResult::PortFailure;
+        Conclude(TTransferResult::PortFailure);
         Show(TLinkMessage::LPortError);
     }
 }
@@ -291,14 +296,14 @@ void TTransfer::Show(TLinkMessage text, std::function<void()> then) {
     a.Text = text;
     Out.push_back(std::move(a));
     Wait = WaitKind::Message;
-    ThenAnswer = [then = std::move(then)](int) {
+    ThenAnswer = [then = std::move(then)](TLinkAnswer) {
         if (then) {
             then();
         }
     };
 }
 
-void TTransfer::Ask(TLinkMessage text, std::function<void(int)> then) {
+void TTransfer::Ask(TLinkMessage text, std::function<void(TLinkAnswer)> then) {
     TLinkAction a;
     a.What = TLinkAction::Ask;
     a.Text = text;
@@ -309,6 +314,29 @@ void TTransfer::Ask(TLinkMessage text, std::function<void(int)> then) {
 
 // ---------------------------------------------------------------------------------------------
 // Steps both directions share.
+
+void TTransfer::BeginAttempt() {
+    Attempting = true;
+    Result = TTransferResult::None;
+}
+
+void TTransfer::Conclude(TTransferResult result) {
+    Attempting = false;
+    if (Result == TTransferResult::None) {
+        Result = result;
+    }
+}
+
+void TTransfer::RequestClose() {
+    Stage = 0;
+    for (int i = 0; i < LinkTimerCount; ++i) {
+        Disarm(TLinkTimer(i));
+    }
+    Attempting = false;
+    CloseRequested = true;
+    Queue.clear();
+    Emit(TLinkAction::Close);
+}
 
 void TTransfer::SendHandshake() {
     Stage = 1;
@@ -361,21 +389,22 @@ bool TTransfer::AcceptBlockAck() {
 }
 
 void TTransfer::SendEnd(TLinkMessage done, std::function<void()> afterMessage) {
+    // Nothing more is awaited: whatever still comes is no reply.
+    Stage = 0;
     NeedCount = 1;
     RxCount = 0;
     AwaitAck = false;
     Send(Byte(Clone::End));
     Drain([this, done, afterMessage = std::move(afterMessage)] {
-        Stage = 0;
         SetProgress(Clone::ProgressMaximum);
-        Result = TTransferResult::Success;
+        Conclude(TTransferResult::Success);
         Show(done, afterMessage);
     });
 }
 
 void TTransfer::ShowComErrorThenClose() {
     ErrorShown = true;
-    Result = TTransferResult::LinkFailure;
+    Conclude(TTransferResult::LinkFailure);
     Show(TLinkMessage::ComError, [this] { Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs); });
 }
 
@@ -388,9 +417,10 @@ void TTransfer::ReportNoAnswer() {
 }
 
 void TTransfer::ResetAttemptTimers() {
-    // A time limit of an earlier attempt must not strike the new one.
+    // A time limit of an earlier attempt must not strike the new one, nor a restart start another.
     Disarm(TLinkTimer::HeadTime);
     Disarm(TLinkTimer::TryTime);
+    Disarm(TLinkTimer::ReTime);
 }
 
 QString TTransfer::ReplyIdent() const {
@@ -407,10 +437,10 @@ void TReadTransfer::OnStart() {
 }
 
 void TReadTransfer::StartAttempt() {
+    BeginAttempt();
     ReadDone = false;
     Stage = 0;
     ErrorShown = false;
-    Result = TTransferResult::None;
     SetProgress(0);
     EnableOk(false);
     ResetAttemptTimers();
@@ -445,7 +475,7 @@ void TReadTransfer::ProcessReply() {
         } else {
             NeedCount = 0;
             Send(Byte(Clone::End));
-            Result = TTransferResult::ModelRefused;
+            Conclude(TTransferResult::ModelRefused);
             Show(TLinkMessage::ModError);
         }
         break;
@@ -510,8 +540,7 @@ void TReadTransfer::OnTimer(TLinkTimer timer) {
         StartAttempt();
         break;
     case TLinkTimer::CloseTime:
-        CloseRequested = true;
-        Emit(TLinkAction::Close);
+        RequestClose();
         break;
     }
 }
@@ -537,6 +566,7 @@ TWriteTransfer::TWriteTransfer(const TRadioState& state, const TMacList& models,
     : State(state), Models(models), PasswordKey(passwordKey) {}
 
 void TWriteTransfer::OnStart() {
+    BeginAttempt();
     EnableOk(false);
     Emit(TLinkAction::StoreModelBytes);
     Pause(Clone::StartPauseMs, [this] { StartTransfer(); });
@@ -545,7 +575,6 @@ void TWriteTransfer::OnStart() {
 void TWriteTransfer::StartTransfer() {
     Stage = 0;
     ErrorShown = false;
-    Result = TTransferResult::None;
     SetProgress(0);
     FlushIn();
     FlushOut();
@@ -587,8 +616,8 @@ void TWriteTransfer::ProcessReply() {
             break;
         case IdentCheck::Ask:
             NeedCount = 0;
-            Ask(TLinkMessage::Modforce, [this](int button) {
-                if (button == Msg::Yes) {
+            Ask(TLinkMessage::Modforce, [this](TLinkAnswer answer) {
+                if (answer == TLinkAnswer::Yes) {
                     Proceed();
                 } else {
                     Stop();
@@ -621,7 +650,7 @@ void TWriteTransfer::Proceed() {
 void TWriteTransfer::Stop() {
     // Nothing is sent, not even End; the user closes the window.
     NeedCount = 0;
-    Result = TTransferResult::ModelRefused;
+    Conclude(TTransferResult::ModelRefused);
 }
 
 QByteArray TWriteTransfer::WriteFrame(int address) const {
@@ -678,8 +707,7 @@ void TWriteTransfer::OnTimer(TLinkTimer timer) {
     case TLinkTimer::ReTime:
         break;
     case TLinkTimer::CloseTime:
-        CloseRequested = true;
-        Emit(TLinkAction::Close);
+        RequestClose();
         break;
     }
 }
@@ -688,7 +716,7 @@ void TWriteTransfer::OnLineError() {
     Stage = 0;
     if (!ErrorShown) {
         ErrorShown = true;
-        Result = TTransferResult::LinkFailure;
+        Conclude(TTransferResult::LinkFailure);
         Show(TLinkMessage::ComError);
     }
 }

@@ -25,6 +25,9 @@ constexpr int LinkTimerCount = 4;
 // The messages of the transfers; the presenter takes their texts from the language file.
 enum class TLinkMessage { LPortError, ComError, ModError, Modforce, ReadOk, WriteOk };
 
+// How the user closed a message (Ok) or answered a question (Yes, No).
+enum class TLinkAnswer { Ok, Yes, No };
+
 struct TLinkAction {
     enum Kind {
         Send,            // Bytes
@@ -35,8 +38,8 @@ struct TLinkAction {
         Pause,           // Ms, Generation: answer StepDone(Generation) after Ms
         WaitDrained,     // Ms, Generation: answer StepDone(Generation) once the output queue is
                          // empty, or after Ms at the latest
-        Message,         // Text: information box; answer Answered()
-        Ask,             // Text: Yes/No question; answer Answered(button)
+        Message,         // Text: information box; answer Answered(Ok)
+        Ask,             // Text: Yes/No question; answer Answered(Yes or No)
         Progress,        // Value: position of the progress bar (maximum Clone::ProgressMaximum)
         EnableOk,        // Value: 1 enables the Ok button, 0 disables it
         StoreModelBytes, // write the current model and band into the image
@@ -73,7 +76,9 @@ public:
     // Inputs. Each returns the actions to carry out, in order. While a pause or a drain is under
     // way, inputs wait in a queue and are handled after it, as if the thread had been blocked;
     // while a message is open, received bytes are dropped (nothing is awaited then) and the rest
-    // waits for the message to close.
+    // waits for the message to close. Outside an attempt (before Ok, once a result is reached)
+    // line errors and failed port operations concern nothing and are ignored. Once the transfer
+    // has asked for its window to close, or was cancelled, every input is ignored.
     TLinkActions Start(); // the Ok button
     TLinkActions Received(const QByteArray& bytes);
     TLinkActions TimerExpired(TLinkTimer timer, std::uint32_t generation);
@@ -81,7 +86,7 @@ public:
     TLinkActions PortLost();   // the port failed for good and is closed
     TLinkActions PortFailed(); // a port operation failed (the port is not open)
     TLinkActions StepDone(std::uint32_t generation);
-    TLinkActions Answered(int button);
+    TLinkActions Answered(TLinkAnswer answer);
     // The window closes: nothing more is sent and every later input is ignored.
     void Cancel();
 
@@ -96,9 +101,13 @@ public:
 
     int ProgressPosition = 0;
     bool OkEnabled = true;
+    // The result of the last attempt. Once reached it stays until Ok starts another attempt.
     TTransferResult Result = TTransferResult::None;
     bool CloseRequested = false;
     bool Cancelled = false;
+
+    // From Ok (or the read's own restart) until the attempt's result.
+    bool AttemptUnderWay() const { return Attempting; }
 
     bool TimerArmed(TLinkTimer timer) const { return Armed[std::size_t(timer)]; }
     // Waiting for a pause, a drain or a message.
@@ -137,7 +146,14 @@ protected:
     void Pause(int ms, std::function<void()> then);
     void Drain(std::function<void()> then);
     void Show(TLinkMessage text, std::function<void()> then = {});
-    void Ask(TLinkMessage text, std::function<void(int button)> then);
+    void Ask(TLinkMessage text, std::function<void(TLinkAnswer answer)> then);
+
+    // An attempt begins: no result yet.
+    void BeginAttempt();
+    // The attempt's result; a result already reached stays.
+    void Conclude(TTransferResult result);
+    // CloseTime has run out: the window closes, and the transfer with it.
+    void RequestClose();
 
     // Shared steps of both directions.
     void SendHandshake();
@@ -169,12 +185,13 @@ private:
     void OnPortLost();
     void OnPortFailed();
 
+    bool Attempting = false;
     std::array<bool, LinkTimerCount> Armed{};
     std::array<std::uint32_t, LinkTimerCount> Generations{};
     WaitKind Wait = WaitKind::None;
     std::uint32_t StepGeneration = 0;
     std::function<void()> Then;
-    std::function<void(int)> ThenAnswer;
+    std::function<void(TLinkAnswer)> ThenAnswer;
     std::deque<TInput> Queue;
     TLinkActions Out;
 };

@@ -1,37 +1,18 @@
 // Running transfers on a port: actions out, port events and timer expiries in.
 #include "session.h"
 
+#include "host.h"
 #include "portlist.h"
-#include "serialport.h"
 
 #include "app/core/document.h"
-#include "app/core/globals.h"
-#include "app/core/language.h"
-#include "app/core/prompter.h"
 
 #include "model/image.h"
 
-QString LinkMessageText(TLinkMessage message) {
-    switch (message) {
-    case TLinkMessage::LPortError:
-        return LanguageTexts.LPortError;
-    case TLinkMessage::ComError:
-        return LanguageTexts.ComError;
-    case TLinkMessage::ModError:
-        return LanguageTexts.ModError;
-    case TLinkMessage::Modforce:
-        return LanguageTexts.Modforce;
-    case TLinkMessage::ReadOk:
-        return LanguageTexts.ReadOk;
-    case TLinkMessage::WriteOk:
-        return LanguageTexts.WriteOk;
-    }
-    return {};
-}
+#include <QDateTime>
 
-TLinkSession::TLinkSession(QObject* parent) : TLinkSession(new TSerialPort, parent) {}
-
-TLinkSession::TLinkSession(TLinkPort* port, QObject* parent) : QObject(parent), LinkPort(port) {
+TLinkSession::TLinkSession(std::unique_ptr<TLinkPort> port, TDocument& document, TLinkContext context,
+                           TLinkHost& host, QObject* parent)
+    : QObject(parent), LinkPort(port.release()), Document(document), Context(std::move(context)), Host(host) {
     LinkPort->setParent(this);
     Init();
 }
@@ -101,10 +82,33 @@ bool TLinkSession::IsOpen() const {
     return LinkPort->IsOpen();
 }
 
-void TLinkSession::Attach(TTransfer* transfer) {
-    if (Current && Current != transfer) {
+TReadTransfer& TLinkSession::AttachRead() {
+    auto transfer = std::make_unique<TReadTransfer>(Context.Models);
+    TReadTransfer& read = *transfer;
+    Attach(std::move(transfer));
+    return read;
+}
+
+TWriteTransfer& TLinkSession::AttachWrite() {
+    auto transfer = std::make_unique<TWriteTransfer>(Document.State(), Context.Models, Context.PasswordKey);
+    TWriteTransfer& write = *transfer;
+    Attach(std::move(transfer));
+    return write;
+}
+
+void TLinkSession::Attach(std::unique_ptr<TTransfer> transfer) {
+    // The engine is never on the stack while its actions are carried out, so the old transfer may
+    // go at once, even from a message of its own; its pending actions go with it.
+    if (Current) {
         Current->Cancel();
     }
+    StopWaiting();
+    Current = std::move(transfer);
+    Applied = false;
+    FinishedTold = false;
+}
+
+void TLinkSession::StopWaiting() {
     for (QTimer& t : Timers) {
         t.stop();
     }
@@ -112,8 +116,6 @@ void TLinkSession::Attach(TTransfer* transfer) {
     DrainPoll.stop();
     Draining = false;
     Pending.clear();
-    Current = transfer;
-    FinishedTold = false;
 }
 
 void TLinkSession::Start() {
@@ -129,13 +131,7 @@ void TLinkSession::Cancel() {
     if (Current) {
         Current->Cancel();
     }
-    for (QTimer& t : Timers) {
-        t.stop();
-    }
-    StepTimer.stop();
-    DrainPoll.stop();
-    Draining = false;
-    Pending.clear();
+    StopWaiting();
     LinkPort->Close();
 }
 
@@ -212,36 +208,38 @@ void TLinkSession::Execute(const TLinkAction& a) {
         }
         break;
     case TLinkAction::Message:
-        LangMessageBox(LanguageTexts.Confirmation, LinkMessageText(a.Text), Msg::Information);
-        more(Current ? Current->Answered(Msg::Ok) : TLinkActions());
+        Host.Tell(a.Text);
+        more(Current ? Current->Answered(TLinkAnswer::Ok) : TLinkActions());
         break;
     case TLinkAction::Ask: {
-        const int button = LangMessageBox(LanguageTexts.Confirmation, LinkMessageText(a.Text), Msg::YesNo);
-        more(Current ? Current->Answered(button) : TLinkActions());
+        const bool yes = Host.Ask(a.Text);
+        more(Current ? Current->Answered(yes ? TLinkAnswer::Yes : TLinkAnswer::No) : TLinkActions());
         break;
     }
     case TLinkAction::Progress:
-        emit ProgressChanged(a.Value, Clone::ProgressMaximum);
+        Host.Progress(a.Value, Clone::ProgressMaximum);
         break;
     case TLinkAction::EnableOk:
-        emit OkEnabledChanged(a.Value != 0);
+        Host.EnableOk(a.Value != 0);
         break;
     case TLinkAction::StoreModelBytes:
-        Document().Stamp([](TRadioImage& image) { StoreModelBytes(image, Document().State(), BandList); });
+        Document.Stamp(
+            [this](TRadioImage& image) { StoreModelBytes(image, Document.State(), Context.Bands); });
         break;
     case TLinkAction::StampWriteTime:
-        Document().Stamp([](TRadioImage& image) {
+        Document.Stamp([](TRadioImage& image) {
             EncodeWriteTime(image.data() + ImageMap::WriteTime, WriteTimeText(QDateTime::currentDateTime()));
         });
         break;
     case TLinkAction::ApplyRead: {
-        TRadioState state = Document().State();
-        ApplyReadBuffer(state, a.Bytes, ModelCatalogue, BandList);
-        Document().Replace(LangText("StepRead"), state, QString(), TDocument::TReplace::Step);
+        TRadioState state = Document.State();
+        ApplyReadBuffer(state, a.Bytes, Context.Models, Context.Bands);
+        Document.Replace(Context.ReadStepText, state, QString(), TDocument::TReplace::Step);
+        Applied = true;
         break;
     }
     case TLinkAction::Close:
-        emit CloseRequested();
+        Host.CloseRequested();
         break;
     }
 }

@@ -1,28 +1,41 @@
 // The adapter that runs a transfer on a serial port: carries out the engine's actions with the
-// port, one-shot timers and message boxes, and feeds it what the port and the timers report.
+// port, one-shot timers, the document and the host, and feeds it what the port and the timers report.
 #pragma once
 
 #include "engine.h"
 #include "port.h"
 
+#include <cstdint>
 #include <deque>
+#include <memory>
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
-// The text of a transfer message in the current language.
-QString LinkMessageText(TLinkMessage message);
+class TDocument;
+class TLinkHost;
 
-// One session holds one port and runs any number of transfers on it, one after another. Every byte
+// What the transfers look things up in. The windows and the command-line tool hand the session the
+// program's own; tests hand it theirs.
+struct TLinkContext {
+    const TMacList& Models;
+    const TFrqList& Bands;
+    std::uint8_t PasswordKey = 0; // the constant of ScramblePassword
+    QString ReadStepText;         // the name of the undo step of a completed read
+};
+
+// One session holds one port and runs any number of transfers on it, one after another. It owns
+// the transfer it runs. The write's model bytes and time stamp and a completed read go into the
+// document; messages, questions, progress, the Ok button and closing go to the host. Every byte
 // sent and received passes BytesSent and BytesReceived, stamped with the session's clock.
 class TLinkSession : public QObject {
     Q_OBJECT
 public:
-    // A session over the computer's serial ports.
-    explicit TLinkSession(QObject* parent = nullptr);
-    // A session over `port`, which it takes over.
-    explicit TLinkSession(TLinkPort* port, QObject* parent = nullptr);
+    // A session over `port`, which it takes over. `document` and `host` must outlive it.
+    TLinkSession(std::unique_ptr<TLinkPort> port, TDocument& document, TLinkContext context, TLinkHost& host,
+                 QObject* parent = nullptr);
     ~TLinkSession() override;
 
     // Opens the port of a port name: "COMn" or a device path. Name is filled in on failure.
@@ -31,9 +44,14 @@ public:
     bool IsOpen() const;
     TLinkPort& Port() const { return *LinkPort; }
 
-    // The transfer run from now on; not owned. The previous one is cancelled.
-    void Attach(TTransfer* transfer);
-    TTransfer* Transfer() const { return Current; }
+    // A new transfer run from now on; the previous one is cancelled and goes. The reference holds
+    // until the next one is attached or the session ends.
+    TReadTransfer& AttachRead();
+    TWriteTransfer& AttachWrite();
+    // The transfer being run, if any.
+    const TTransfer* Transfer() const { return Current.get(); }
+    // A completed read of the present transfer has replaced the document.
+    bool ReadApplied() const { return Applied; }
     // The Ok button.
     void Start();
     // Stops the transfer at once: nothing more is sent, the timers stop, the port closes.
@@ -45,23 +63,25 @@ public:
 signals:
     void BytesSent(const QByteArray& bytes, qint64 atNs);
     void BytesReceived(const QByteArray& bytes, qint64 atNs);
-    void ProgressChanged(int position, int maximum);
-    void OkEnabledChanged(bool enabled);
-    // The transfer wants its window closed.
-    void CloseRequested();
     // The transfer has come to an end (Transfer()->Result says which); told once per start.
     void Finished();
 
 private:
     void Init();
+    void Attach(std::unique_ptr<TTransfer> transfer);
+    void StopWaiting();
     void Run(TLinkActions actions);
     void Execute(const TLinkAction& action);
     void CheckDrained();
     void OnReadyRead();
     void PortOperationFailed();
 
-    TLinkPort* LinkPort = nullptr;
-    TTransfer* Current = nullptr;
+    TLinkPort* LinkPort = nullptr; // a child of the session
+    TDocument& Document;
+    TLinkContext Context;
+    TLinkHost& Host;
+    std::unique_ptr<TTransfer> Current;
+    bool Applied = false;
     QElapsedTimer Clock;
     QTimer Timers[LinkTimerCount];
     std::uint32_t TimerGenerations[LinkTimerCount] = {};

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,6 +26,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/types.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -52,8 +56,35 @@ struct TOptions {
     bool LineRate = false;
     int TurnaroundMs = 0;
     bool Verbose = false;
+    bool ExitWithParent = false;
     TSimFaults Faults;
 };
+
+// Removes the lock files that serial-port libraries leave beside a device when their process dies
+// holding it: by the UUCP convention "LCK.." and the device's name under /dev with "/" as "_", in
+// one of the usual folders, holding the process id as text. A lock whose process still runs stays,
+// unless it is `deadParent`, which has ended whatever its id now names.
+void RemoveStaleLocks(const std::string& device, pid_t deadParent) {
+    std::string name = device.rfind("/dev/", 0) == 0 ? device.substr(5) : device;
+    std::replace(name.begin(), name.end(), '/', '_');
+    for (const char* folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp",
+                               "/var/tmp", "/var/lock/lockdev", "/run/lock"}) {
+        const std::string path = std::string(folder) + "/LCK.." + name;
+        FILE* file = std::fopen(path.c_str(), "r");
+        if (!file) {
+            continue;
+        }
+        long pid = 0;
+        const bool read = std::fscanf(file, "%ld", &pid) == 1;
+        std::fclose(file);
+        if (!read || pid <= 0) {
+            continue; // not a lock this knows how to judge
+        }
+        if (pid_t(pid) == deadParent || (kill(pid_t(pid), 0) != 0 && errno == ESRCH)) {
+            unlink(path.c_str());
+        }
+    }
+}
 
 // The whole data file the radio's memory lives in: 16 header bytes, the 368 bytes of memory, and
 // the 64 bytes after them that no transfer touches.
@@ -172,10 +203,17 @@ public:
         }
         std::printf("%s\n", Line.Path.c_str());
         std::fflush(stdout);
-        while (!StopRequested) {
+        Lines.push_back(Line.Path);
+        bool orphaned = false;
+        while (!StopRequested && !orphaned) {
             Step();
+            // Once the program that started us has gone, nobody will stop us (a test that crashed).
+            orphaned = Options.ExitWithParent && getppid() != Parent;
         }
         Line.Close();
+        for (const std::string& line : Lines) {
+            RemoveStaleLocks(line, orphaned ? Parent : 0);
+        }
         return 0;
     }
 
@@ -290,12 +328,15 @@ private:
         }
         std::printf("%s\n", Line.Path.c_str());
         std::fflush(stdout);
+        Lines.push_back(Line.Path);
     }
 
     TOptions Options;
     TDataFile File;
     TSimRadio Radio;
     TPty Line;
+    std::vector<std::string> Lines; // every line handed out
+    pid_t Parent = getppid();
     std::deque<TTimed> In;
     std::deque<TTimed> Out;
     qint64 Epoch = NowNs();
@@ -361,6 +402,8 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("long-replies"), QStringLiteral("N more bytes after every data reply."),
          QStringLiteral("N")},
         {QStringLiteral("verbose"), QStringLiteral("Tells every frame on stderr.")},
+        {QStringLiteral("exit-with-parent"),
+         QStringLiteral("Stops when the program that started it has ended (for tests and benchmarks).")},
     });
     p.process(app);
     if (!p.positionalArguments().isEmpty()) {
@@ -373,6 +416,7 @@ int main(int argc, char* argv[]) {
     o.SaveFile = p.value(QStringLiteral("save"));
     o.LineRate = p.isSet(QStringLiteral("line-rate"));
     o.Verbose = p.isSet(QStringLiteral("verbose"));
+    o.ExitWithParent = p.isSet(QStringLiteral("exit-with-parent"));
     o.Faults.NoAnswer = p.isSet(QStringLiteral("no-answer"));
     bool ok = IntOption(p, QStringLiteral("turnaround"), o.TurnaroundMs) &&
               IntOption(p, QStringLiteral("noise"), o.Faults.NoiseBytes) &&

@@ -2,7 +2,9 @@
 #include "radiodialogs.h"
 
 #include "link/portlist.h"
+#include "link/serialport.h"
 
+#include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/language.h"
 #include "app/core/prompter.h"
@@ -16,7 +18,8 @@
 #include <QVBoxLayout>
 
 TfTransferDialog::TfTransferDialog(QWidget* parent, const QString& objectName, const QString& caption)
-    : QDialog(parent) {
+    : QDialog(parent), myPort(std::make_unique<TSerialPort>(), Document(),
+                              {ModelCatalogue, BandList, ALL.PasswordKey, LangText("StepRead")}, *this) {
     setObjectName(objectName);
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -43,14 +46,6 @@ TfTransferDialog::TfTransferDialog(QWidget* parent, const QString& objectName, c
 
     connect(btnOk, &QPushButton::clicked, this, &TfTransferDialog::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfTransferDialog::btnCancelClick);
-    connect(&myPort, &TLinkSession::ProgressChanged, this,
-            [this](int position, int maximum) { pBar->setValue(std::clamp(position, 0, maximum)); });
-    connect(&myPort, &TLinkSession::OkEnabledChanged, btnOk, &QPushButton::setEnabled);
-    connect(&myPort, &TLinkSession::CloseRequested, this, &QDialog::accept);
-}
-
-void TfTransferDialog::Attach(TTransfer& transfer) {
-    myPort.Attach(&transfer);
 }
 
 void TfTransferDialog::showEvent(QShowEvent* event) {
@@ -88,22 +83,33 @@ void TfTransferDialog::done(int result) {
     QDialog::done(result);
 }
 
-TfReadRadio::TfReadRadio(QWidget* parent)
-    : TfTransferDialog(parent, QStringLiteral("fReadRadio"), QStringLiteral("Read data From radio")),
-      Transfer(ModelCatalogue) {
-    Attach(Transfer);
+void TfTransferDialog::Tell(TLinkMessage message) {
+    LangMessageBox(LanguageTexts.Confirmation, LinkMessageText(LanguageTexts, message), Msg::Information);
 }
 
-TfReadRadio::~TfReadRadio() {
-    Session().Attach(nullptr); // the transfer goes before the session
+bool TfTransferDialog::Ask(TLinkMessage question) {
+    return LangMessageBox(LanguageTexts.Confirmation, LinkMessageText(LanguageTexts, question), Msg::YesNo) ==
+           Msg::Yes;
+}
+
+void TfTransferDialog::Progress(int position, int maximum) {
+    pBar->setValue(std::clamp(position, 0, maximum));
+}
+
+void TfTransferDialog::EnableOk(bool enabled) {
+    btnOk->setEnabled(enabled);
+}
+
+void TfTransferDialog::CloseRequested() {
+    accept();
+}
+
+TfReadRadio::TfReadRadio(QWidget* parent)
+    : TfTransferDialog(parent, QStringLiteral("fReadRadio"), QStringLiteral("Read data From radio")) {
+    Session().AttachRead();
 }
 
 TfWriteRadio::TfWriteRadio(QWidget* parent)
-    : TfTransferDialog(parent, QStringLiteral("fWriteRadio"), QStringLiteral("Write data to radio")),
-      Transfer(ALL, ModelCatalogue, ALL.PasswordKey) {
-    Attach(Transfer);
-}
-
-TfWriteRadio::~TfWriteRadio() {
-    Session().Attach(nullptr);
+    : TfTransferDialog(parent, QStringLiteral("fWriteRadio"), QStringLiteral("Write data to radio")) {
+    Session().AttachWrite();
 }

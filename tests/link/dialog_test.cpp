@@ -99,8 +99,7 @@ TEST_F(DialogTest, ReadReplacesTheDocumentAsOneStep) {
         auto* w = TransferWindow(modal);
         EXPECT_EQ(w->objectName(), QStringLiteral("fReadRadio"));
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Read Data from Radio")) << "English.Ini's caption";
-        QObject::connect(&w->Session(), &TLinkSession::ProgressChanged, w,
-                         [&, w] { progress = w->pBar->value(); });
+        QObject::connect(w->pBar, &QProgressBar::valueChanged, w, [&](int value) { progress = value; });
         PressOkWhenOpen(modal);
     });
     QSignalSpy replaced(&Document(), &TDocument::Replaced);

@@ -2,11 +2,11 @@
 // limits, faults, and what reaches the image.
 #include "virtuallink.h"
 
-#include "app/core/prompter.h"
-
 #include "model/catalogue.h"
 #include "model/image.h"
 #include "model/state.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +63,15 @@ protected:
             b += Bytes({'R', a >> 8, a & 0xFF, 8, 0x06});
         }
         return b + "E";
+    }
+
+    // The bytes a write of the image of `s` sends: the first `blocks` frames, End after the last.
+    static QByteArray WriteStream(const TRadioState& s, int blocks = Clone::BlockCount) {
+        QByteArray b = QByteArray("PROGRAM") + Bytes({0x02, 0x06});
+        for (int a = 0; a < blocks * Clone::BlockSize; a += Clone::BlockSize) {
+            b += Bytes({'W', a >> 8, a & 0xFF, 8}) + ImageBytes(s, 16 + a, 8);
+        }
+        return blocks == Clone::BlockCount ? b + "E" : b;
     }
 
     TFrqList Bands;
@@ -170,7 +179,7 @@ TEST_F(EngineTest, AnOldByteInTheBufferIsNoAcknowledge) {
     t.RxBuffer[1] = Clone::Ack; // left from an earlier reply
     link.Start();
     link.RunUntil(520);
-    ASSERT_EQ(t.Stage, 1);
+    ASSERT_EQ(link.Sent(), QByteArray("PROGRAM"));
     link.Deliver(0, Bytes({0x00}));
     link.RunToEnd();
     EXPECT_EQ(link.Messages, QList<TLinkMessage>{TLinkMessage::ComError});
@@ -191,7 +200,6 @@ TEST_F(EngineTest, UnknownModelEndsWithEndAndModErrorAndLeavesTheImage) {
     EXPECT_FALSE(S.Modified);
     EXPECT_FALSE(link.OkEnabled);
     EXPECT_FALSE(link.Closed);
-    EXPECT_EQ(t.Stage, 2);
     // Bytes that still come (an acknowledge of End) change nothing.
     link.Deliver(0, Bytes({0x06}));
     link.Deliver(10, QByteArray(20, '\x06'));
@@ -259,7 +267,6 @@ TEST_F(EngineTest, TheFirstLineErrorRestartsSilentlyTheSecondEndsInComError) {
     link.RunWhile([&] { return t.Stage != 1; });
     // No message; a whole new attempt 500 ms later: its own 450 + 50 ms, then the handshake.
     EXPECT_TRUE(link.Messages.isEmpty());
-    EXPECT_FALSE(t.FirstAttempt);
     const int restart = int(link.Sends.size()) - 1;
     EXPECT_EQ(link.Sends[restart].Bytes, QByteArray("P"));
     EXPECT_EQ(link.Sends[restart].AtMs, firstError + 500 + 450 + 50);
@@ -329,6 +336,223 @@ TEST_F(EngineTest, CancelStopsEverythingAtOnce) {
     EXPECT_EQ(t.Result, TTransferResult::Cancelled);
 }
 
+// Inputs that come when nothing awaits them: before Ok, after the result of an attempt, after the
+// window was told to close. None of them may start an attempt, send a byte or change the result.
+TEST_F(EngineTest, InputsOutsideAnAttemptChangeNothing) {
+    using TScript = std::function<void(TVirtualLink&, TTransfer&)>;
+    using TWire = std::function<QByteArray(const TRadioState&)>;
+    const TWire nothing = [](const TRadioState&) { return QByteArray(); };
+    const TWire handshake = [](const TRadioState&) { return QByteArray("PROGRAM"); };
+    const TWire refusedRead = [](const TRadioState&) { return QByteArray("PROGRAM") + Bytes({0x02}) + "E"; };
+    const TWire wholeRead = [](const TRadioState&) { return ReadStream(); };
+    const TWire wholeWrite = [](const TRadioState& s) { return WriteStream(s); };
+    const auto untilMessage = [](TVirtualLink& link) {
+        link.RunWhile([&] { return link.Messages.isEmpty(); });
+    };
+    const struct {
+        const char* Name;
+        bool Read;
+        TSimFaults Faults;
+        const char* Ident;
+        TScript Script;
+        TWire Sent;
+        QList<TLinkMessage> Messages;
+        TTransferResult Result;
+        bool ImageRead; // the radio's data reached the image
+        bool OkEnabled;
+        bool Closed;
+    } cases[] = {
+        {"a line error before Ok starts no read",
+         true,
+         {},
+         "TKPI",
+         [](TVirtualLink& link, TTransfer& t) {
+             link.At(0, [&] { return t.LineError(); });
+             link.RunUntil(3000);
+         },
+         nothing,
+         {},
+         TTransferResult::None,
+         false,
+         true,
+         false},
+        {"Ok 100 ms after a line error sends PROGRAM once",
+         true,
+         {},
+         "TKPI",
+         [](TVirtualLink& link, TTransfer& t) {
+             link.At(0, [&] { return t.LineError(); });
+             link.At(100, [&] { return t.Start(); });
+             link.RunToEnd();
+         },
+         wholeRead,
+         {TLinkMessage::ReadOk},
+         TTransferResult::Success,
+         true,
+         false,
+         true},
+        {"a line error after ModError starts no read",
+         true,
+         {},
+         "ABCD",
+         [](TVirtualLink& link, TTransfer& t) {
+             link.Start();
+             link.RunToEnd();
+             link.At(0, [&] { return t.LineError(); });
+             link.RunUntil(link.Now() + 3000);
+         },
+         refusedRead,
+         {TLinkMessage::ModError},
+         TTransferResult::ModelRefused,
+         false,
+         false,
+         false},
+        {"a line error before Ok of a write tells nothing",
+         false,
+         {},
+         "TKPI",
+         [](TVirtualLink& link, TTransfer& t) {
+             link.At(0, [&] { return t.LineError(); });
+             link.RunUntil(3000);
+         },
+         nothing,
+         {},
+         TTransferResult::None,
+         false,
+         true,
+         false},
+        {"a line error after WriteOk is no failure",
+         false,
+         {},
+         "TKPI",
+         [](TVirtualLink& link, TTransfer& t) {
+             link.Start();
+             link.RunToEnd();
+             link.At(0, [&] { return t.LineError(); });
+             link.RunUntil(link.Now() + 3000);
+         },
+         wholeWrite,
+         {TLinkMessage::WriteOk},
+         TTransferResult::Success,
+         false,
+         true,
+         false},
+        {"a port failure told while ReadOk is open leaves the success",
+         true,
+         {},
+         "TKPI",
+         [&](TVirtualLink& link, TTransfer& t) {
+             link.AnswerDelayMs = 1000;
+             link.Start();
+             untilMessage(link);
+             link.At(10, [&] { return t.PortFailed(); });
+             link.RunToEnd();
+         },
+         wholeRead,
+         {TLinkMessage::ReadOk},
+         TTransferResult::Success,
+         true,
+         false,
+         true},
+        {"a port failure after WriteOk is no failure",
+         false,
+         {},
+         "TKPI",
+         [](TVirtualLink& link, TTransfer& t) {
+             link.Start();
+             link.RunToEnd();
+             link.At(0, [&] { return t.PortFailed(); });
+             link.RunUntil(link.Now() + 3000);
+         },
+         wholeWrite,
+         {TLinkMessage::WriteOk},
+         TTransferResult::Success,
+         false,
+         true,
+         false},
+        {"after Close without Cancel, replies, errors and Ok are ignored",
+         true,
+         {},
+         "TKPI",
+         [](TVirtualLink& link, TTransfer& t) {
+             link.StopAtClose = false;
+             link.Start();
+             link.RunToEnd();
+             link.Deliver(0, Bytes({0x06}));
+             link.Deliver(5, QByteArray(12, '\x06'));
+             link.At(10, [&] { return t.LineError(); });
+             link.At(20, [&] { return t.Start(); });
+             link.At(30, [&] { return t.PortLost(); });
+             link.RunUntil(link.Now() + 3000);
+         },
+         wholeRead,
+         {TLinkMessage::ReadOk},
+         TTransferResult::Success,
+         true,
+         false,
+         true},
+        {"a line error after ComError starts no read, even without Cancel",
+         true,
+         {.NoAnswer = true},
+         "TKPI",
+         [this, untilMessage](TVirtualLink& link, TTransfer& t) {
+             link.StopAtClose = false;
+             link.Start();
+             untilMessage(link);
+             link.Radio = Radio(); // one that answers now
+             link.At(10, [&] { return t.LineError(); });
+             link.RunUntil(link.Now() + 5000);
+         },
+         handshake,
+         {TLinkMessage::ComError},
+         TTransferResult::LinkFailure,
+         false,
+         false,
+         true},
+        {"a failed write that enabled Ok and closed takes no Ok without Cancel",
+         false,
+         {.DropReplyBlock = 3},
+         "TKPI",
+         [](TVirtualLink& link, TTransfer& t) {
+             link.StopAtClose = false;
+             link.Start();
+             link.RunToEnd();
+             link.At(0, [&] { return t.Start(); });
+             link.RunUntil(link.Now() + 3000);
+         },
+         [](const TRadioState& s) { return WriteStream(s, 4); },
+         {TLinkMessage::ComError},
+         TTransferResult::LinkFailure,
+         false,
+         true,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        S.RadioImage = Before;
+        SelectModel(S, Models, Bands, 247, true);
+        TReadTransfer r(Models);
+        TWriteTransfer w(S, Models, 0x5A);
+        TTransfer& t = c.Read ? static_cast<TTransfer&>(r) : w;
+        TVirtualLink link(t, S, Models, Bands);
+        link.Radio = Radio(c.Faults, c.Ident);
+        c.Script(link, t);
+
+        EXPECT_EQ(link.Sent().toHex(), c.Sent(S).toHex());
+        EXPECT_EQ(link.Messages, c.Messages);
+        EXPECT_EQ(t.Result, c.Result);
+        EXPECT_EQ(S.ModelName == QStringLiteral("Quellor(VHF)"), c.ImageRead);
+        EXPECT_EQ(link.OkEnabled, c.OkEnabled);
+        EXPECT_EQ(link.Closed, c.Closed);
+        if (link.Closed && !link.Sends.isEmpty()) {
+            EXPECT_LE(link.Sends.last().AtMs, link.ClosedAt) << "nothing is sent after Close";
+        }
+        for (int i = 0; i + 1 < link.Sends.size(); ++i) {
+            EXPECT_NE(link.Sends[i].Bytes, QByteArray("E")) << "nothing is sent after End";
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Write
 
@@ -390,15 +614,15 @@ TEST_F(EngineTest, TheRadiosIdentificationDecidesWhetherToAsk) {
     models.Add(std::make_unique<TMacType>(QStringLiteral("QX08"), QStringLiteral("Other 8"), 8));
     const struct {
         const char* Ident;
-        QList<int> Answers;
+        QList<TLinkAnswer> Answers;
         QList<TLinkMessage> Messages;
         bool Writes;
     } cases[] = {
         {"TKPI", {}, {TLinkMessage::WriteOk}, true},
-        {"ZZZZ", {Msg::Yes}, {TLinkMessage::Modforce, TLinkMessage::WriteOk}, true},
-        {"ZZZZ", {Msg::No}, {TLinkMessage::Modforce}, false},
-        {"QX16", {Msg::Yes}, {TLinkMessage::Modforce, TLinkMessage::WriteOk}, true},
-        {"QX16", {Msg::No}, {TLinkMessage::Modforce}, false},
+        {"ZZZZ", {TLinkAnswer::Yes}, {TLinkMessage::Modforce, TLinkMessage::WriteOk}, true},
+        {"ZZZZ", {TLinkAnswer::No}, {TLinkMessage::Modforce}, false},
+        {"QX16", {TLinkAnswer::Yes}, {TLinkMessage::Modforce, TLinkMessage::WriteOk}, true},
+        {"QX16", {TLinkAnswer::No}, {TLinkMessage::Modforce}, false},
         {"QX08", {}, {TLinkMessage::ModError}, false},
     };
     for (const auto& c : cases) {
@@ -418,12 +642,15 @@ TEST_F(EngineTest, TheRadiosIdentificationDecidesWhetherToAsk) {
         // Nothing after the identification request: no acknowledge, no End.
         EXPECT_EQ(link.Sent(), QByteArray("PROGRAM") + Bytes({0x02}));
         EXPECT_EQ(t.Result, TTransferResult::ModelRefused);
-        EXPECT_EQ(t.Stage, 2);
         EXPECT_FALSE(link.OkEnabled);
         EXPECT_FALSE(link.Closed);
-        EXPECT_EQ(ImageBytes(S, 368, 7), ImageBytes(S, 368, 7));
         EXPECT_EQ(ImageBytes(S, 368, 7), QByteArray(reinterpret_cast<const char*>(Before.data()) + 368, 7))
             << "no write time without a write";
+        // Another identification reply asks nothing again and sends nothing.
+        link.Deliver(0, QByteArray(16, '\x06'));
+        link.RunUntil(link.Now() + 1000);
+        EXPECT_EQ(link.Messages, c.Messages);
+        EXPECT_EQ(link.Sent(), QByteArray("PROGRAM") + Bytes({0x02}));
     }
 }
 

@@ -1,17 +1,27 @@
-// Port names and numbering, and the session over a real serial port (the simulator's).
+// Port names and numbering, and the session: over a scripted port for what reaches the host and
+// the document and for the transfer's ownership, over a real serial port (the simulator's) for
+// the wire.
 #include "appfixture.h"
-#include "scriptedprompter.h"
+#include "scriptedport.h"
 #include "simradio.h"
 
-#include "app/core/globals.h"
+#include "app/core/document.h"
 
+#include "link/host.h"
 #include "link/portlist.h"
+#include "link/serialport.h"
 #include "link/session.h"
 
+#include "model/catalogue.h"
 #include "model/image.h"
+#include "model/state.h"
+
+#include <functional>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QUndoStack>
 
 namespace {
 
@@ -69,32 +79,17 @@ TEST(PortListTest, PortNames) {
     }
 }
 
-class SessionTest : public AppFixture {
+class PortProblemTest : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
         WriteAppFile(QStringLiteral("English.Ini"),
                      ReadFileBytes(SourceDataDir() + QStringLiteral("English.Ini")));
-        WriteAppFile(QStringLiteral("SysInfo.Ini"),
-                     ReadFileBytes(SourceDataDir() + QStringLiteral("SysInfo.Ini")));
         StartProgram();
-    }
-
-    // Runs the attached transfer to its end, or fails after a generous while.
-    static bool RunToEnd(TLinkSession& session, int timeoutMs = 30000) {
-        bool finished = false;
-        QObject::connect(&session, &TLinkSession::Finished, &session, [&] { finished = true; });
-        session.Start();
-        QElapsedTimer clock;
-        clock.start();
-        while (!finished && !session.Transfer()->Finished() && clock.elapsed() < timeoutMs) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
-        return finished || session.Transfer()->Finished();
     }
 };
 
-TEST_F(SessionTest, PermissionProblemsNameTheDeviceAndTheRemedy) {
+TEST_F(PortProblemTest, PermissionProblemsNameTheDeviceAndTheRemedy) {
     TPortOpenResult r;
     r.Status = TPortOpenResult::PermissionDenied;
     r.Name = QStringLiteral("COM1");
@@ -106,11 +101,190 @@ TEST_F(SessionTest, PermissionProblemsNameTheDeviceAndTheRemedy) {
     EXPECT_TRUE(text.contains(QStringLiteral("log out"))) << qPrintable(text);
 }
 
+// Records what the session shows and answers as told. A message stays open for ReadingMs while
+// the event loop runs, as under a modal box; 0 answers at once, as the command-line tool does.
+class TRecordingHost : public TLinkHost {
+public:
+    QList<TLinkMessage> Messages; // information and questions, in order
+    QList<bool> Answers;          // for the questions, in order; beyond them No
+    int ReadingMs = 0;
+    std::function<void(TLinkMessage)> WhileOpen; // runs while a message is open
+    int Progressed = -1;
+    bool OkEnabled = true;
+    int CloseRequests = 0;
+
+    void Tell(TLinkMessage message) override {
+        Messages.append(message);
+        Read(message);
+    }
+    bool Ask(TLinkMessage question) override {
+        Messages.append(question);
+        Read(question);
+        return !Answers.isEmpty() && Answers.takeFirst();
+    }
+    void Progress(int position, int) override { Progressed = position; }
+    void EnableOk(bool enabled) override { OkEnabled = enabled; }
+    void CloseRequested() override { ++CloseRequests; }
+
+private:
+    void Read(TLinkMessage message) {
+        if (WhileOpen) {
+            WhileOpen(message);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ReadingMs) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+    }
+};
+
+// Runs the event loop until `done` holds; false when it did not within a generous while.
+bool RunUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return done();
+}
+
+void RunFor(int ms) {
+    RunUntil([] { return false; }, ms);
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    SessionTest() : Doc(State) {
+        RegisterBands(Bands);
+        RegisterModels(Models);
+        SelectModel(State, Models, Bands, 0, false); // the program's first model, UHF
+        ResetImage(State, Bands, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+        Doc.Reset();
+        for (int i = 0; i < TSimRadio::MemorySize; ++i) {
+            Memory[std::size_t(i)] = std::uint8_t(i * 7 + 3);
+        }
+        const std::uint8_t model[] = {'P', 'T', 'K', 'P', 'I', 240, 0, 0}; // VHF, 150 - 174MHz
+        std::copy(std::begin(model), std::end(model), Memory.begin() + 0x140);
+    }
+
+    TLinkContext Context() const { return {Models, Bands, 0x5A, QStringLiteral("Read from radio")}; }
+
+    // A session over a scripted port that is open, with a radio of our memory at the other end.
+    std::unique_ptr<TLinkSession> ScriptedSession(TWireLog& log, TLinkHost& host, char failSendOf = 0) {
+        auto port = std::make_unique<TScriptedPort>(log, TSimRadio(Memory, "TKPI", {}));
+        port->FailSendOf = failSendOf;
+        auto session = std::make_unique<TLinkSession>(std::move(port), Doc, Context(), host);
+        EXPECT_TRUE(session->Open(QStringLiteral("/dev/quellor-scripted")));
+        return session;
+    }
+
+    // Runs the attached transfer to its end, or fails after a generous while.
+    static bool RunToEnd(TLinkSession& session) {
+        bool finished = false;
+        const auto told =
+            QObject::connect(&session, &TLinkSession::Finished, &session, [&] { finished = true; });
+        session.Start();
+        const bool ended = RunUntil([&] { return finished || session.Transfer()->Finished(); });
+        QObject::disconnect(told);
+        return ended;
+    }
+
+    TFrqList Bands;
+    TMacList Models;
+    TRadioState State;
+    TDocument Doc;
+    TSimRadio::TMemory Memory{};
+};
+
+// A failed port operation is told through the event loop, after the actions at hand. When the
+// End byte fails, that comes while ReadOk is open (a window) or just after (the command line),
+// once all the blocks are in: the read is complete all the same.
+TEST_F(SessionTest, AReadWhoseEndCannotBeSentIsStillComplete) {
+    for (const int readingMs : {200, 0}) {
+        SCOPED_TRACE(readingMs ? "a window" : "the command line");
+        Doc.Reset();
+        TWireLog log;
+        TRecordingHost host;
+        host.ReadingMs = readingMs;
+        const auto session = ScriptedSession(log, host, 'E');
+        session->AttachRead();
+        ASSERT_TRUE(RunToEnd(*session));
+        RunFor(readingMs + 100);
+
+        EXPECT_EQ(host.Messages, QList<TLinkMessage>{TLinkMessage::ReadOk});
+        EXPECT_EQ(session->Transfer()->Result, TTransferResult::Success);
+        EXPECT_TRUE(session->ReadApplied());
+        EXPECT_EQ(Doc.History().count(), 1);
+        EXPECT_EQ(State.ModelName, QStringLiteral("Quellor(VHF)"));
+        EXPECT_EQ(host.CloseRequests, 1);
+        EXPECT_FALSE(log.Sent.endsWith('E'));
+    }
+}
+
+// The session owns the transfer it runs: one that is replaced, or whose session ends, is
+// cancelled and goes, whatever it was doing, and sends nothing more.
+TEST_F(SessionTest, ATransferGoesWithItsSessionOrItsSuccessor) {
+    using TReplace = std::function<void(std::unique_ptr<TLinkSession>&)>;
+    const TReplace write = [](std::unique_ptr<TLinkSession>& s) { s->AttachWrite(); };
+    const TReplace end = [](std::unique_ptr<TLinkSession>& s) { s.reset(); };
+    const struct {
+        const char* Name;
+        bool AtReadOk; // while ReadOk is open, else halfway through the blocks
+        TReplace Replace;
+        QList<TLinkMessage> Messages;
+    } cases[] = {
+        {"a write attached halfway through a read", false, write, {}},
+        {"a write attached while ReadOk is open", true, write, {TLinkMessage::ReadOk}},
+        {"the session ends halfway through a read", false, end, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc.Reset();
+        const TRadioImage before = State.RadioImage;
+        TWireLog log;
+        TRecordingHost host;
+        std::unique_ptr<TLinkSession> session = ScriptedSession(log, host);
+        qsizetype sentBefore = -1;
+        if (c.AtReadOk) {
+            host.WhileOpen = [&](TLinkMessage message) {
+                if (message == TLinkMessage::ReadOk) {
+                    sentBefore = log.Sent.size();
+                    c.Replace(session);
+                }
+            };
+        }
+        session->AttachRead();
+        session->Start();
+        if (!c.AtReadOk) {
+            ASSERT_TRUE(RunUntil([&] { return log.Sent.size() > 100; }));
+            sentBefore = log.Sent.size();
+            c.Replace(session);
+        }
+        RunUntil([&] { return sentBefore >= 0; });
+        RunFor(1000);
+
+        EXPECT_EQ(log.Sent.size(), sentBefore) << "nothing is sent once the read has gone";
+        EXPECT_EQ(host.Messages, c.Messages);
+        EXPECT_EQ(Doc.History().count(), 0);
+        EXPECT_EQ(State.RadioImage, before);
+        if (!session) {
+            EXPECT_FALSE(log.Open) << "the port closes with its session";
+            continue;
+        }
+        EXPECT_FALSE(session->ReadApplied());
+        ASSERT_TRUE(RunToEnd(*session)) << "the write runs in its place";
+        EXPECT_EQ(session->Transfer()->Result, TTransferResult::Success);
+        EXPECT_TRUE(log.Sent.mid(sentBefore).startsWith("PROGRAM"));
+        EXPECT_TRUE(log.Sent.endsWith('E'));
+    }
+}
+
 TEST_F(SessionTest, OneOpenPortCarriesAWriteAndThenARead) {
     TSimProcess sim;
     ASSERT_FALSE(sim.Device.isEmpty());
-    TScriptedPrompter prompter;
-    TLinkSession session;
+    TRecordingHost host;
+    TLinkSession session(std::make_unique<TSerialPort>(), Doc, Context(), host);
     ASSERT_TRUE(session.Open(sim.Device));
     QByteArray sent;
     QByteArray received;
@@ -119,50 +293,53 @@ TEST_F(SessionTest, OneOpenPortCarriesAWriteAndThenARead) {
     QObject::connect(&session, &TLinkSession::BytesReceived, &session,
                      [&](const QByteArray& b, qint64) { received += b; });
 
-    for (int i = 32; i < 288; ++i) {
-        ALL.RadioImage[std::size_t(i)] = std::uint8_t(i * 3);
-    }
-    const TRadioImage written = ALL.RadioImage;
-    TWriteTransfer write(ALL, ModelCatalogue, ALL.PasswordKey);
-    session.Attach(&write);
+    Doc.Stamp([](TRadioImage& image) {
+        for (int i = 32; i < 288; ++i) {
+            image[std::size_t(i)] = std::uint8_t(i * 3);
+        }
+    });
+    const TRadioImage written = State.RadioImage;
+    session.AttachWrite();
     ASSERT_TRUE(RunToEnd(session));
-    EXPECT_EQ(write.Result, TTransferResult::Success);
+    EXPECT_EQ(session.Transfer()->Result, TTransferResult::Success);
     EXPECT_EQ(sent.size(), 7 + 1 + 1 + 46 * 12 + 1);
     EXPECT_EQ(received,
               QByteArray(1, '\x06') +
-                  QByteArray("PTKPI").append(char(ALL.RadioImage[341])).append(2, '\0').append(8, '\xFF') +
+                  QByteArray("PTKPI").append(char(State.RadioImage[341])).append(2, '\0').append(8, '\xFF') +
                   QByteArray(47, '\x06'));
+    EXPECT_EQ(Doc.History().count(), 0) << "the write's stamps are no step";
 
-    ALL.RadioImage.fill(0x11);
+    Doc.Stamp([](TRadioImage& image) { std::fill(image.begin() + 16, image.end(), 0x11); });
     sent.clear();
-    TReadTransfer read(ModelCatalogue);
-    session.Attach(&read);
+    session.AttachRead();
     ASSERT_TRUE(RunToEnd(session));
-    EXPECT_TRUE(read.ReadDone);
+    EXPECT_TRUE(session.ReadApplied());
     for (int i = 32; i < 288; ++i) {
-        ASSERT_EQ(ALL.RadioImage[std::size_t(i)], written[std::size_t(i)]) << i;
+        ASSERT_EQ(State.RadioImage[std::size_t(i)], written[std::size_t(i)]) << i;
     }
+    EXPECT_EQ(Doc.History().count(), 1);
+    EXPECT_EQ(Doc.History().undoText(), QStringLiteral("Read from radio"));
     EXPECT_TRUE(sent.startsWith("PROGRAM"));
     EXPECT_TRUE(sent.endsWith("E"));
-    EXPECT_EQ(prompter.Texts(), (QStringList{LanguageTexts.WriteOk, LanguageTexts.ReadOk}));
+    EXPECT_EQ(host.Messages, (QList<TLinkMessage>{TLinkMessage::WriteOk, TLinkMessage::ReadOk}));
 }
 
 TEST_F(SessionTest, ACablePulledMidTransferEndsTheAttemptWithComError) {
     TSimProcess sim({QStringLiteral("--hang-up"), QStringLiteral("20")});
     ASSERT_FALSE(sim.Device.isEmpty());
-    TScriptedPrompter prompter;
-    TLinkSession session;
+    TRecordingHost host;
+    TLinkSession session(std::make_unique<TSerialPort>(), Doc, Context(), host);
     ASSERT_TRUE(session.Open(sim.Device));
-    const TRadioImage before = ALL.RadioImage;
-    TReadTransfer read(ModelCatalogue);
-    session.Attach(&read);
+    const TRadioImage before = State.RadioImage;
+    session.AttachRead();
     ASSERT_TRUE(RunToEnd(session));
-    EXPECT_EQ(read.Result, TTransferResult::LinkFailure);
-    EXPECT_EQ(prompter.Texts(), QStringList{LanguageTexts.ComError});
+    EXPECT_EQ(session.Transfer()->Result, TTransferResult::LinkFailure);
+    EXPECT_EQ(host.Messages, QList<TLinkMessage>{TLinkMessage::ComError});
     EXPECT_FALSE(session.IsOpen()) << "a lost port is closed";
-    EXPECT_EQ(ALL.RadioImage, before);
-    EXPECT_FALSE(ALL.Modified);
-    EXPECT_TRUE(read.CloseRequested);
+    EXPECT_EQ(State.RadioImage, before);
+    EXPECT_FALSE(Doc.Modified());
+    EXPECT_TRUE(session.Transfer()->CloseRequested);
+    EXPECT_EQ(host.CloseRequests, 1);
 }
 
 } // namespace

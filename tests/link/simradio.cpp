@@ -8,7 +8,9 @@ QString SimulatorPath() {
 }
 
 TSimProcess::TSimProcess(const QStringList& options) {
-    Process.start(SimulatorPath(), options);
+    // Should the test die without stopping it, it stops by itself and clears the lock files the
+    // test's ports leave on its lines.
+    Process.start(SimulatorPath(), options + QStringList{QStringLiteral("--exit-with-parent")});
     if (Process.waitForStarted(10000)) {
         Device = ReadLine(20000);
     }

@@ -1,4 +1,5 @@
-// quellor-radio-sim started for a test: the device to open, stopped when the test ends.
+// quellor-radio-sim started for a test: the device to open, stopped when the test ends, however it
+// ends.
 #pragma once
 
 #include <QProcess>

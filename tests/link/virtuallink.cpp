@@ -5,8 +5,6 @@
 #include "model/image.h"
 #include "model/state.h"
 
-#include "app/core/prompter.h"
-
 TVirtualLink::TVirtualLink(TTransfer& transfer, TRadioState& state, const TMacList& models,
                            const TFrqList& bands)
     : Transfer(transfer), State(state), Models(models), Bands(bands) {}
@@ -87,19 +85,19 @@ void TVirtualLink::Apply(TLinkActions actions) {
         }
         case TLinkAction::WaitDrained: {
             const std::uint32_t generation = a.Generation;
-            At(0, [this, generation] { return Transfer.StepDone(generation); });
+            At(DrainMs, [this, generation] { return Transfer.StepDone(generation); });
             break;
         }
         case TLinkAction::Message:
             Messages.append(a.Text);
             MessageTimes.append(NowMs);
-            At(0, [this] { return Transfer.Answered(Msg::Ok); });
+            At(AnswerDelayMs, [this] { return Transfer.Answered(TLinkAnswer::Ok); });
             break;
         case TLinkAction::Ask: {
             Messages.append(a.Text);
             MessageTimes.append(NowMs);
-            const int answer = Answers.isEmpty() ? Msg::No : Answers.takeFirst();
-            At(0, [this, answer] { return Transfer.Answered(answer); });
+            const TLinkAnswer answer = Answers.isEmpty() ? TLinkAnswer::No : Answers.takeFirst();
+            At(AnswerDelayMs, [this, answer] { return Transfer.Answered(answer); });
             break;
         }
         case TLinkAction::Progress:
@@ -127,7 +125,7 @@ void TVirtualLink::Apply(TLinkActions actions) {
 
 void TVirtualLink::RunWhile(const std::function<bool()>& going, qint64 limitMs) {
     const qint64 end = NowMs + limitMs;
-    while (!Events.empty() && !Closed && going()) {
+    while (!Events.empty() && !(Closed && StopAtClose) && going()) {
         auto first = Events.begin();
         if (first->first.first > end) {
             break;

@@ -26,7 +26,14 @@ public:
     // Replies reach the engine in one piece (true) or byte by byte.
     bool WholeReplies = true;
     // Answers to questions, in order; beyond them No.
-    QList<int> Answers;
+    QList<TLinkAnswer> Answers;
+    // How long the user takes to close a message or answer a question.
+    int AnswerDelayMs = 0;
+    // How long the bytes sent take to leave.
+    int DrainMs = 0;
+    // The run ends once the transfer asks for its window to close (true), or it goes on feeding
+    // inputs as an adapter would that does not cancel the transfer then.
+    bool StopAtClose = true;
     QDateTime StampTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
 
     // What happened.
