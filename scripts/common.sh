@@ -33,7 +33,7 @@ have_display() {
 tell_virtual_display() {
     log "There is no display here (neither DISPLAY nor WAYLAND_DISPLAY is set)."
     echo "Start Quellor CPS from a desktop session, or on a virtual display with:" >&2
-    printf '    xvfb-run -a -s %q' '-screen 0 1280x800x24' >&2
+    printf "    xvfb-run -a -s '-screen 0 1280x800x24'" >&2
     printf ' %q' "$@" >&2
     echo >&2
 }
