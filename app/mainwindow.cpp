@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "about.h"
+#include "app/core/channelcsv.h"
 #include "app/core/datafile.h"
 #include "app/core/document.h"
 #include "app/core/globals.h"
@@ -23,7 +24,7 @@
 #include "editors/testfrequency.h"
 
 #include "link/windows/linkcommands.h"
-#include "report/printreport.h"
+#include "report/print/printreport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -55,12 +56,6 @@
 
 namespace {
 
-// The printed report takes its rows from the open windows, or from windows created for it.
-TReportSources ReportSources(const TfMainFrm& f) {
-    return {[&f] { return f.ChildWindow<TfInfoMsg>(); }, [&f] { return f.ChildWindow<TfBFunSet>(); },
-            [&f] { return f.ChildWindow<TfChInfo>(); }};
-}
-
 // Every command of the program: the tag of its menu item, toolbar button or tree node and what it
 // does. A window that comes later replaces its do-nothing entry here.
 struct TCommandEntry {
@@ -74,8 +69,8 @@ const TCommandEntry CommandTable[] = {
     {Cmd::Save, [](TfMainFrm&) { FileSave(false); }},
     {Cmd::SaveAs, [](TfMainFrm&) { FileSave(true); }},
     {Cmd::ChannelInformation, [](TfMainFrm& f) { f.ShowChannelTable(); }},
-    {Cmd::Print, [](TfMainFrm& f) { PrintReport(&f, false, ReportSources(f)); }},
-    {Cmd::PrintPreview, [](TfMainFrm& f) { PrintReport(&f, true, ReportSources(f)); }},
+    {Cmd::Print, [](TfMainFrm& f) { PrintReport(&f, false); }},
+    {Cmd::PrintPreview, [](TfMainFrm& f) { PrintReport(&f, true); }},
     {Cmd::ModelInformation, [](TfMainFrm& f) { RunModelDialog(&f); }},
     {Cmd::ChannelEdit, [](TfMainFrm& f) { f.ShowChildWindow<TfBInfoEdit>()->LoadChannel(); }},
     {Cmd::RadioInformation, [](TfMainFrm& f) { f.ShowChildWindow<TfInfoMsg>(); }},
@@ -240,6 +235,36 @@ void TfMainFrm::CreateActions() {
     nFile->addAction(Command("S2", "&Save", Cmd::Save, QKeySequence(Qt::CTRL | Qt::Key_S)));
     nFile->addAction(Command("A1", "Save &As", Cmd::SaveAs, QKeySequence(Qt::CTRL | Qt::Key_A)));
     separator(nFile);
+    // Channel lists in and out: CSV files, and the stock sets shipped with the program.
+    QMenu* nImport = nFile->addMenu(QStringLiteral("&Import"));
+    nImport->menuAction()->setObjectName(QStringLiteral("nImport"));
+    auto* fromCsv = nImport->addAction(QStringLiteral("From &CSV..."));
+    fromCsv->setObjectName(QStringLiteral("nImportCsv"));
+    connect(fromCsv, &QAction::triggered, this, [this] {
+        if (StorePendingEntries()) {
+            FileImportCsv();
+        }
+    });
+    QMenu* nStock = nImport->addMenu(QStringLiteral("&Stock Channels"));
+    nStock->menuAction()->setObjectName(QStringLiteral("nStock"));
+    for (const QString& set : StockChannelSets()) {
+        // The entries are the sets' own names, PMR446 or FRS in any language.
+        QAction* entry = nStock->addAction(QFileInfo(set).completeBaseName());
+        connect(entry, &QAction::triggered, this, [this, set] {
+            if (StorePendingEntries()) {
+                FileImportCsv(set);
+            }
+        });
+    }
+    nStock->menuAction()->setEnabled(!nStock->isEmpty());
+    auto* toCsv = nFile->addAction(QStringLiteral("&Export to CSV..."));
+    toCsv->setObjectName(QStringLiteral("nExportCsv"));
+    connect(toCsv, &QAction::triggered, this, [this] {
+        if (StorePendingEntries()) {
+            FileExportCsv();
+        }
+    });
+    separator(nFile);
     nFile->addAction(Command("P2", "&Print", Cmd::Print, QKeySequence(Qt::CTRL | Qt::Key_P)));
     nFile->addAction(Command("V2", "Print Pre&view", Cmd::PrintPreview, QKeySequence(Qt::CTRL | Qt::Key_V)));
     separator(nFile);
@@ -256,6 +281,30 @@ void TfMainFrm::CreateActions() {
     nRedo = UndoAction("nRedo", "&Redo", false);
     nRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     nEdit->addAction(nRedo);
+    separator(nEdit);
+    // The channel table's commands; the table takes their keys while it has the focus, so here
+    // they are shown and never fire by themselves (the File menu's Ctrl+A, Ctrl+V and Ctrl+X hold
+    // everywhere else).
+    for (const TfChInfo::TCommandItem& item : TfChInfo::CommandItems()) {
+        if (!item.Name) {
+            separator(nEdit);
+            continue;
+        }
+        auto* action = new QAction(QString::fromUtf8(item.Caption), this);
+        action->setObjectName(QLatin1String(item.Name));
+        action->setShortcut(item.Keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        const TChannelCommand command = item.Command;
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (StorePendingEntries()) {
+                ShowChannelTable();
+                if (auto* table = ChildWindow<TfChInfo>()) {
+                    table->RunChannelCommand(command);
+                }
+            }
+        });
+        nEdit->addAction(action);
+    }
     separator(nEdit);
     nEdit->addAction(Command("CI0", "C&hannel Information", Cmd::ChannelInformation));
     nEdit->addAction(Command("E1", "&Channel Edit", Cmd::ChannelEdit));

@@ -20,17 +20,18 @@ struct TCliCommand {
     const char* Name;
     const char* Summary;
     std::function<int(const QStringList& args)> Run; // args[0] is "quellor-cli <name>"
-    // The command builds windows (never shown): it runs under a QApplication on the offscreen
-    // platform instead of a QCoreApplication.
-    bool NeedsWidgets = false;
+    // The command draws (fonts, pages): it runs under a QGuiApplication instead of a
+    // QCoreApplication, on the offscreen platform unless the user names another.
+    bool NeedsGui = false;
 };
 
 // Commands of each group, registered in main.cpp.
 std::span<const TCliCommand> FileCommands();   // info, export, new
 std::span<const TCliCommand> RadioCommands();  // ports, read, write
 std::span<const TCliCommand> ReportCommands(); // report
+std::span<const TCliCommand> CsvCommands();    // import
 
-// One line on stderr, prefixed with the tool's name.
+// One line on stderr, beginning with the command that runs ("quellor-cli read: ...").
 void PrintError(const QString& text);
 // Writes text to stdout as UTF-8.
 void PrintOut(const QString& text);
@@ -43,3 +44,9 @@ bool ParseCommand(QCommandLineParser& parser, const QStringList& args, int minPo
 
 // Opens a data file as the Open command does; on failure prints the reason and returns false.
 bool OpenDataFile(const QString& path);
+
+// The band of the band list a text names, blanks and "MHz" aside ("400-470", "400 - 470 MHz");
+// empty when none does.
+QString FindBand(const QString& text);
+// Why a band text was refused, with the bands the models offer.
+QString UnknownBandText(const QString& text);

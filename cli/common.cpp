@@ -5,13 +5,31 @@
 #include "app/core/document.h"
 #include "app/core/globals.h"
 
+#include "model/catalogue.h"
+
 #include <cstdio>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
+
+namespace {
+
+// What error lines begin with: the command being run ("quellor-cli read"), or the tool's name.
+QString ErrorPrefix() {
+    const QStringList args = QCoreApplication::arguments();
+    const QString command = args.value(1);
+    return command.isEmpty() || command.startsWith(u'-') ? QStringLiteral("quellor-cli")
+                                                         : QStringLiteral("quellor-cli ") + command;
+}
+
+} // namespace
 
 void PrintError(const QString& text) {
-    std::fprintf(stderr, "quellor-cli: %s\n", qUtf8Printable(text));
+    // Callers that name the command themselves are not named twice.
+    const QString prefix = ErrorPrefix();
+    const QString line = text.startsWith(prefix + u':') ? text : prefix + QStringLiteral(": ") + text;
+    std::fprintf(stderr, "%s\n", qUtf8Printable(line));
 }
 
 void PrintOut(const QString& text) {
@@ -68,4 +86,30 @@ bool OpenDataFile(const QString& path) {
         return false;
     }
     return true;
+}
+
+QString FindBand(const QString& text) {
+    // Compared without blanks and without "MHz": "400-470", "400 - 470 MHz" and "400 - 470MHz" agree.
+    auto bare = [](QString t) {
+        t.remove(QRegularExpression(QStringLiteral("\\s")));
+        t.remove(QStringLiteral("MHz"), Qt::CaseInsensitive);
+        return t;
+    };
+    const QString wanted = bare(text);
+    for (int i = 0; i < BandList.Count(); ++i) {
+        const QString& band = BandList.At(i).Text;
+        if (bare(band) == wanted && ModelCatalogue.FindByBand(band)) {
+            return band;
+        }
+    }
+    return {};
+}
+
+QString UnknownBandText(const QString& text) {
+    QStringList offered;
+    for (int i = 0; i < ModelCatalogue.Count(); ++i) {
+        offered += ModelCatalogue.Items(i)->Bands;
+    }
+    return QStringLiteral("no model offers the band \"%1\"; the bands are: %2")
+        .arg(text, offered.join(QStringLiteral(", ")));
 }

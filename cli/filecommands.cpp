@@ -1,10 +1,10 @@
 // Commands on data files: info, export and new.
 #include "cli.h"
 
+#include "app/core/channelcsv.h"
 #include "app/core/datafile.h"
 #include "app/core/globals.h"
 
-#include "model/channel.h"
 #include "model/codecs.h"
 #include "model/image.h"
 
@@ -67,39 +67,6 @@ int RunInfo(const QStringList& args) {
     return Exit::Ok;
 }
 
-// One CSV line per channel, with the texts the channel table shows.
-QString ChannelsCsv() {
-    static const char* const yesNo[] = {"Yes", "No"};
-    static const char* const power[] = {"Low", "High"};
-    static const char* const width[] = {"Wide", "Narrow"};
-    auto tone = [](const QString& t) { return t.isEmpty() ? QStringLiteral("None") : t; };
-
-    QString csv = QStringLiteral("Channel,RX Frequency,TX Frequency,QT/DQT Dec,QT/DQT Enc,TX Power,W/N,"
-                                 "Scan Add,Compander,Scrambler,Busy Lock\n");
-    for (int ch = 1; ch <= ALL.ChannelCount && ch <= MaxChannels; ++ch) {
-        TChannelData c;
-        if (!DecodeChannel(ALL.RadioImage.data() + ChannelOffset(ch), c)) {
-            csv += QString::number(ch) + QStringLiteral(",,,,,,,,,,\n");
-            continue;
-        }
-        const QStringList fields = {
-            QString::number(ch),
-            FreqText(c.RxFreq),
-            c.TxFreq < 0 ? QString() : FreqText(c.TxFreq),
-            tone(c.RxTone),
-            tone(c.TxTone),
-            QLatin1String(power[c.Bits[ChannelBit::HighPower]]),
-            QLatin1String(width[c.Bits[ChannelBit::NarrowBand]]),
-            QLatin1String(yesNo[c.Bits[ChannelBit::ScanAddOff]]),
-            QLatin1String(yesNo[c.Bits[ChannelBit::CompanderOff]]),
-            QLatin1String(yesNo[c.Bits[ChannelBit::ScramblerOff]]),
-            QLatin1String(yesNo[c.Bits[ChannelBit::BusyLockOff]]),
-        };
-        csv += fields.join(u',') + u'\n';
-    }
-    return csv;
-}
-
 bool WriteOutput(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -112,12 +79,19 @@ bool WriteOutput(const QString& path, const QByteArray& bytes) {
 
 int RunExport(const QStringList& args) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Writes the 16 channels of a data file as CSV."));
+    parser.setApplicationDescription(
+        QStringLiteral("Writes the 16 channels of a data file as CSV, in English "
+                       "with a full stop for decimals whatever the language."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The data file (.dat)."));
     const QCommandLineOption out({QStringLiteral("o"), QStringLiteral("output")},
                                  QStringLiteral("Write the CSV to OUT instead of stdout."),
                                  QStringLiteral("OUT"));
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    QStringLiteral("quellor (this program's columns, the default) or chirp "
+                                                   "(CHIRP's, the channels in use)."),
+                                    QStringLiteral("FORMAT"), QStringLiteral("quellor"));
     parser.addOption(out);
+    parser.addOption(format);
     int exit = Exit::Ok;
     if (!ParseCommand(parser, args, 1, 1, exit)) {
         return exit;
@@ -125,23 +99,24 @@ int RunExport(const QStringList& args) {
     if (!OpenDataFile(parser.positionalArguments().at(0))) {
         return Exit::File;
     }
-    const QString csv = ChannelsCsv();
+    const QString formatName = parser.value(format).toLower();
+    if (formatName != QLatin1String("quellor") && formatName != QLatin1String("chirp")) {
+        PrintError(QStringLiteral("%1: --format is quellor or chirp, not \"%2\"")
+                       .arg(args.value(0), parser.value(format)));
+        return Exit::Usage;
+    }
+    // In English whatever the language: the file reads back the same anywhere.
+    QStringList warnings;
+    const QString csv = ChannelsCsv(
+        ALL, formatName == QLatin1String("chirp") ? TCsvFormat::Chirp : TCsvFormat::Quellor, &warnings);
+    for (const QString& w : warnings) {
+        PrintError(QStringLiteral("%1: %2").arg(args.value(0), w));
+    }
     if (parser.isSet(out)) {
         return WriteOutput(parser.value(out), csv.toUtf8()) ? Exit::Ok : Exit::File;
     }
     PrintOut(csv);
     return Exit::Ok;
-}
-
-// The band of the list that the text names; blanks need not match ("27 - 72MHz").
-QString FindBand(const QString& text) {
-    for (int i = 0; i < BandList.Count(); ++i) {
-        const QString& band = BandList.At(i).Text;
-        if (band == text || band.simplified() == text.simplified()) {
-            return band;
-        }
-    }
-    return {};
 }
 
 int RunNew(const QStringList& args) {
@@ -165,13 +140,8 @@ int RunNew(const QStringList& args) {
     }
     if (parser.isSet(band)) {
         const QString text = FindBand(parser.value(band));
-        if (text.isEmpty() || !ModelCatalogue.FindByBand(text)) {
-            QStringList offered;
-            for (int i = 0; i < ModelCatalogue.Count(); ++i) {
-                offered += ModelCatalogue.Items(i)->Bands;
-            }
-            PrintError(QStringLiteral("no model offers the band \"%1\"; the bands are: %2")
-                           .arg(parser.value(band), offered.join(QStringLiteral(", "))));
+        if (text.isEmpty()) {
+            PrintError(QStringLiteral("%1: %2").arg(args.value(0), UnknownBandText(parser.value(band))));
             return Exit::Usage;
         }
         SelectModel(ALL, ModelCatalogue, BandList, BandList.CodeOf(text), true);

@@ -8,15 +8,15 @@
 #include <memory>
 #include <vector>
 
-#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 
 namespace {
 
 std::vector<TCliCommand> AllCommands() {
     std::vector<TCliCommand> commands;
-    for (auto group : {FileCommands(), RadioCommands(), ReportCommands()}) {
+    for (auto group : {FileCommands(), CsvCommands(), RadioCommands(), ReportCommands()}) {
         commands.insert(commands.end(), group.begin(), group.end());
     }
     return commands;
@@ -38,15 +38,22 @@ void PrintUsage(std::FILE* out) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    bool needsWidgets = false;
+    bool needsGui = false;
     for (const auto& c : AllCommands()) {
-        needsWidgets |= argc >= 2 && std::strcmp(argv[1], c.Name) == 0 && c.NeedsWidgets;
+        needsGui |= argc >= 2 && std::strcmp(argv[1], c.Name) == 0 && c.NeedsGui;
     }
     std::unique_ptr<QCoreApplication> app;
-    if (needsWidgets) {
-        // The windows such a command builds are never shown: no display is needed or used.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
+    if (needsGui) {
+        // Such a command draws into files and shows nothing: it needs no display. A platform the
+        // user names is tried first, with offscreen behind it for when it cannot start (xcb
+        // without a display would end the program).
+        const QByteArray named = qgetenv("QT_QPA_PLATFORM");
+        if (named.isEmpty()) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        } else if (!named.split(';').contains("offscreen")) {
+            qputenv("QT_QPA_PLATFORM", named + ";offscreen");
+        }
+        app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
@@ -79,6 +86,7 @@ int main(int argc, char* argv[]) {
             return c.Run(rest);
         }
     }
-    PrintError(QStringLiteral("unknown command '%1'; run 'quellor-cli --help' for the list").arg(name));
+    std::fprintf(stderr, "quellor-cli: unknown command '%s'; run 'quellor-cli --help' for the list\n",
+                 qUtf8Printable(name));
     return Exit::Usage;
 }

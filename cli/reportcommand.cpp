@@ -2,7 +2,8 @@
 #include "cli.h"
 
 #include "app/core/globals.h"
-#include "report/printreport.h"
+#include "report/reportpdf.h"
+#include "report/reportrows.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ int RunReport(const QStringList& args) {
     if (!OpenDataFile(parser.positionalArguments().at(0))) {
         return Exit::File;
     }
-    // No window is open here: each one is created for its rows and destroyed again.
-    CollectReportRows(fMaindb, TReportSources());
+    CollectReportRows(fMaindb);
     const QString error = WriteReportPdf(parser.value(out), ReportData(fMaindb.myMain, fMaindb.myAdo));
     if (!error.isEmpty()) {
         PrintError(error);

@@ -7,6 +7,7 @@
 #include "toneoption.h"
 
 #include "app/core/document.h"
+#include "app/core/fieldtexts.h"
 #include "app/core/globals.h"
 #include "app/core/imageedit.h"
 #include "app/core/language.h"
@@ -69,7 +70,7 @@ QComboBox* ToneBox(QWidget* parent, const char* name) {
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
     box->setMaxVisibleItems(16);
-    box->addItems(ToneChoiceList(ToneSourceList(QStringLiteral("None"))));
+    box->addItems(DesignedChannelTexts().ToneChoices);
     SetTranslationMarker(box, Marker::FirstOnly);
     return box;
 }
@@ -109,9 +110,9 @@ TfBInfoEdit::TfBInfoEdit(QWidget* parent) : QWidget(parent) {
     Label7 = RightLabel(cxtbBase, "Label7", "QT/DQT Encode");
     cbDQT = ToneBox(cxtbBase, "cbDQT");
     Label11 = RightLabel(cxtbBase, "Label11", "Wide/Narrow");
-    cbkz = ListBox(cxtbBase, "cbkz", {QStringLiteral("Wide"), QStringLiteral("Narrow")}, 0);
+    cbkz = ListBox(cxtbBase, "cbkz", DesignedChannelTexts().Width, 0);
     Label10 = RightLabel(cxtbBase, "Label10", "TX Power");
-    cbfsgl = ListBox(cxtbBase, "cbfsgl", {QStringLiteral("Low"), QStringLiteral("High")}, 1);
+    cbfsgl = ListBox(cxtbBase, "cbfsgl", DesignedChannelTexts().Power, 1);
     chsmtj = Named(new QCheckBox(QStringLiteral("Scan Add"), cxtbBase), "chsmtj");
     chfm = Named(new QCheckBox(QStringLiteral("Busy Lock"), cxtbBase), "chfm");
     chCp = Named(new QCheckBox(QStringLiteral("Compander"), cxtbBase), "chCp");
@@ -120,7 +121,7 @@ TfBInfoEdit::TfBInfoEdit(QWidget* parent) : QWidget(parent) {
     chWp->hide();
     btnClose = Named(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
     cxDcts = Named(new QComboBox(this), "cxDcts");
-    cxDcts->addItems(ToneSourceList(QStringLiteral("None")));
+    cxDcts->addItems(ToneSourceList(DesignedChannelTexts().NoTone));
     SetTranslationMarker(cxDcts, Marker::FirstOnly);
     cxDcts->hide();
 

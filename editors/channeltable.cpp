@@ -5,12 +5,15 @@
 
 #include "app/core/document.h"
 #include "app/core/globals.h"
+#include "app/core/language.h"
 
 #include "model/channel.h"
 #include "model/codecs.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -30,25 +33,6 @@ int ColumnFieldKind(int column) {
         const int bit = ColumnOptionBit(column);
         return bit < 0 ? -1 : ChannelField::Bit0 + bit;
     }
-    }
-}
-
-int ColumnOptionBit(int column) {
-    switch (column) {
-    case ChCol::Power:
-        return ChannelBit::HighPower;
-    case ChCol::Width:
-        return ChannelBit::NarrowBand;
-    case ChCol::ScanAdd:
-        return ChannelBit::ScanAddOff;
-    case ChCol::Compander:
-        return ChannelBit::CompanderOff;
-    case ChCol::Scrambler:
-        return ChannelBit::ScramblerOff;
-    case ChCol::BusyLock:
-        return ChannelBit::BusyLockOff;
-    default:
-        return -1;
     }
 }
 
@@ -106,31 +90,7 @@ bool TChannelTableModel::HasTxFreq(int row) const {
 }
 
 QString TChannelTableModel::Text(int row, int column) const {
-    if (column == ChCol::Number) {
-        return QString::number(Channel(row));
-    }
-    TChannelData d;
-    if (!Decode(row, d)) {
-        return {};
-    }
-    switch (column) {
-    case ChCol::RxFreq:
-        return FreqText(d.RxFreq);
-    case ChCol::TxFreq:
-        return d.TxFreq < 0.0 ? QString() : FreqText(d.TxFreq);
-    case ChCol::RxTone:
-        return d.RxTone.isEmpty() ? ShownTexts.NoTone : d.RxTone;
-    case ChCol::TxTone:
-        return d.TxTone.isEmpty() ? ShownTexts.NoTone : d.TxTone;
-    case ChCol::Power:
-        return ShownTexts.Power.value(d.Bits[ChannelBit::HighPower]);
-    case ChCol::Width:
-        return ShownTexts.Width.value(d.Bits[ChannelBit::NarrowBand]);
-    default: {
-        const int bit = ColumnOptionBit(column);
-        return bit < 0 ? QString() : ShownTexts.YesNo.value(d.Bits[std::size_t(bit)]);
-    }
-    }
+    return ChannelCellText(ALL.RadioImage, Channel(row), column, ShownTexts);
 }
 
 int TChannelTableModel::Value(int row, int column) const {
@@ -151,6 +111,37 @@ void TChannelTableModel::RowChanged(int row) {
 void TChannelTableModel::AllChanged() {
     beginResetModel();
     endResetModel();
+}
+
+QString TChannelTableModel::Look(int row, int column) const {
+    if (column != ChCol::RxFreq && column != ChCol::TxFreq) {
+        return {};
+    }
+    TChannelData d;
+    if (!Decode(row, d)) {
+        return {};
+    }
+    QStringList why;
+    const double f = column == ChCol::RxFreq ? d.RxFreq : d.TxFreq;
+    if (f >= 0.0 && (f > ALL.BandHigh || f < ALL.BandLow)) {
+        why << LangText("LookOutsideBand").arg(ALL.BandText);
+    }
+    // More than 10 MHz between the two is no repeater offset this radio's filters pass well.
+    if (column == ChCol::TxFreq && d.TxFreq >= 0.0 &&
+        std::abs(RoundScaled(d.TxFreq, 5) - RoundScaled(d.RxFreq, 5)) > 1000000) {
+        why << LangText("LookFarShift");
+    }
+    if (column == ChCol::RxFreq) {
+        for (int other = 0; other < rowCount(); ++other) {
+            TChannelData o;
+            if (other != row && Decode(other, o) && RoundScaled(o.RxFreq, 5) == RoundScaled(d.RxFreq, 5) &&
+                o.RxTone == d.RxTone && o.TxTone == d.TxTone) {
+                why << LangText("LookTwice").arg(Channel(other));
+                break;
+            }
+        }
+    }
+    return why.join(u'\n');
 }
 
 int TChannelTableModel::rowCount(const QModelIndex& parent) const {
@@ -176,7 +167,14 @@ QVariant TChannelTableModel::data(const QModelIndex& index, int role) const {
         if (index.column() == ChCol::Number) {
             return QApplication::palette().button();
         }
+        if (!Look(index.row(), index.column()).isEmpty()) {
+            return QColor(255, 214, 153); // a warning colour readable on light and dark text
+        }
         return {};
+    case Qt::ToolTipRole: {
+        const QString look = Look(index.row(), index.column());
+        return look.isEmpty() ? QVariant() : QVariant(look);
+    }
     case Qt::ForegroundRole:
         if (index.column() == ChCol::Number) {
             return QApplication::palette().buttonText();
@@ -348,11 +346,10 @@ void TChannelDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionV
 
 TChannelGrid::TChannelGrid(QWidget* parent) : QTableView(parent) {
     setObjectName(QStringLiteral("gvData"));
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::DoubleClicked);
-    setContextMenuPolicy(Qt::NoContextMenu);
     setDragEnabled(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
@@ -378,7 +375,68 @@ bool TChannelGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e
     return QTableView::edit(index, trigger, event);
 }
 
+bool TChannelGrid::CommandOf(const QKeyEvent* key, TChannelCommand& command) {
+    const Qt::KeyboardModifiers mods =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int k = key->key();
+    if (mods == Qt::ControlModifier) {
+        switch (k) {
+        case Qt::Key_C:
+            command = TChannelCommand::Copy;
+            return true;
+        case Qt::Key_X:
+            command = TChannelCommand::Cut;
+            return true;
+        case Qt::Key_V:
+            command = TChannelCommand::Paste;
+            return true;
+        case Qt::Key_A:
+            command = TChannelCommand::SelectAll;
+            return true;
+        case Qt::Key_Delete:
+            command = TChannelCommand::DeleteShiftUp;
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && (k == Qt::Key_Up || k == Qt::Key_Down)) {
+        command = k == Qt::Key_Up ? TChannelCommand::MoveUp : TChannelCommand::MoveDown;
+        return true;
+    }
+    if (mods == Qt::NoModifier && k == Qt::Key_Delete) {
+        command = TChannelCommand::Delete;
+        return true;
+    }
+    if (mods == Qt::NoModifier && k == Qt::Key_Insert) {
+        command = TChannelCommand::Insert;
+        return true;
+    }
+    return false;
+}
+
+bool TChannelGrid::event(QEvent* event) {
+    // The editing keys belong to the table while it has the focus, as they belong to a text box:
+    // the File menu's Ctrl+A, Ctrl+V and Ctrl+X wait for the rest of the window.
+    if (event->type() == QEvent::ShortcutOverride && state() != EditingState) {
+        TChannelCommand command;
+        if (CommandOf(static_cast<QKeyEvent*>(event), command)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
 void TChannelGrid::keyPressEvent(QKeyEvent* event) {
+    if (state() != EditingState) {
+        TChannelCommand command;
+        if (CommandOf(event, command) && OnCommand) {
+            OnCommand(command);
+            event->accept();
+            return;
+        }
+    }
     if (state() != EditingState && currentIndex().isValid()) {
         const int key = event->key();
         const bool list = key == Qt::Key_F4 || (key == Qt::Key_Down && event->modifiers() & Qt::AltModifier);
@@ -396,13 +454,48 @@ void TChannelGrid::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+void TChannelGrid::SelectRows(int from, int to, QItemSelectionModel::SelectionFlags flags) {
+    const int top = std::min(from, to);
+    const int bottom = std::max(from, to);
+    const QItemSelection rows(model()->index(top, 0), model()->index(bottom, model()->columnCount() - 1));
+    selectionModel()->select(rows, flags | QItemSelectionModel::Rows);
+}
+
 void TChannelGrid::mousePressEvent(QMouseEvent* event) {
-    QTableView::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    // The channel numbers work as row headers: a click selects the channel, Shift extends, Ctrl adds.
+    if (event->button() == Qt::LeftButton && index.isValid() && index.column() == ChCol::Number) {
+        if (state() == EditingState) {
+            QTableView::mousePressEvent(event); // ends the entry first
+        }
+        const Qt::KeyboardModifiers mods = event->modifiers();
+        const int anchor =
+            mods & Qt::ShiftModifier && currentIndex().isValid() ? currentIndex().row() : index.row();
+        if (mods & Qt::ShiftModifier) {
+            SelectRows(anchor, index.row(), QItemSelectionModel::ClearAndSelect);
+        } else {
+            SelectRows(index.row(), index.row(),
+                       mods & Qt::ControlModifier ? QItemSelectionModel::Toggle
+                                                  : QItemSelectionModel::ClearAndSelect);
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        }
+        RowAnchor = anchor;
+        event->accept();
         return;
     }
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && index == currentIndex() && state() != EditingState) {
-        QAbstractItemView::edit(index, AllEditTriggers, nullptr);
+    RowAnchor = -1;
+    // A click selects; it opens no entry (double-click, F2 or typing do).
+    QTableView::mousePressEvent(event);
+}
+
+void TChannelGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (RowAnchor >= 0 && event->buttons() & Qt::LeftButton) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid()) {
+            SelectRows(RowAnchor, index.row(), QItemSelectionModel::ClearAndSelect);
+        }
+        event->accept();
+        return;
     }
+    QTableView::mouseMoveEvent(event);
 }

@@ -1,6 +1,8 @@
 // The channel table's model over the radio image, its in-cell editors and its grid.
 #pragma once
 
+#include "app/core/fieldtexts.h"
+
 #include <array>
 #include <functional>
 
@@ -14,39 +16,11 @@
 
 class QComboBox;
 
-// The columns of the table, in order (the grid's hidden title column is not one of them).
-namespace ChCol {
-constexpr int Number = 0;
-constexpr int RxFreq = 1;
-constexpr int TxFreq = 2;
-constexpr int RxTone = 3;
-constexpr int TxTone = 4;
-constexpr int Power = 5;
-constexpr int Width = 6;
-constexpr int ScanAdd = 7;
-constexpr int Compander = 8;
-constexpr int Scrambler = 9;
-constexpr int BusyLock = 10;
-constexpr int Count = 11;
-} // namespace ChCol
-
 // The StoreChannelField kind a column writes; -1 for the channel number.
 int ColumnFieldKind(int column);
-// The options bit shown in a column 5..10; -1 for the other columns.
-int ColumnOptionBit(int column);
 bool IsFrequencyColumn(int column);
 bool IsToneColumn(int column);
 bool IsOptionColumn(int column);
-
-// What the table shows besides the image: titles, alignments and the texts of the choices.
-struct TChannelTexts {
-    QStringList Titles;          // one per column
-    QList<Qt::Alignment> Aligns; // one per column
-    QStringList Power;           // index = HighPower bit
-    QStringList Width;           // index = NarrowBand bit
-    QStringList YesNo;           // index = the inverted option bit
-    QString NoTone;              // shown for a channel without tone
-};
 
 // One row per channel, read straight from ALL.RadioImage: the table holds no copy of the data.
 // Texts typed into the frequency cells go to OnSetText, which writes them through the edit path;
@@ -71,6 +45,10 @@ public:
     // Redraws one row or every row from the image.
     void RowChanged(int row);
     void AllChanged();
+
+    // Why a cell wants a look (a frequency outside the band, transmit far from receive, the same
+    // channel twice); empty when it does not.
+    QString Look(int row, int column) const;
 
     // The user set a frequency cell's text (row, column, text); false when the text is refused.
     std::function<bool(int, int, const QString&)> OnSetText;
@@ -123,16 +101,45 @@ private:
     mutable QString Refused;
 };
 
-// The grid `gvData`. Keys: arrows move; typing starts editing a frequency (or tone) cell; F2 or
-// Enter opens the cell's editor; F4 or Alt+Down opens a selector with its list; in an editor
-// Enter stores and Escape cancels. A mouse click opens the clicked cell's editor at once.
+// What the table does to its channels, from its keys, its context menu or the Edit menu.
+enum class TChannelCommand {
+    Cut,
+    Copy,
+    Paste,
+    Delete,
+    Insert,
+    DeleteShiftUp,
+    MoveUp,
+    MoveDown,
+    Sort,
+    Fill,
+    RepeaterOffset,
+    SelectAll,
+};
+
+// The grid `gvData`, which moves like a spreadsheet: a click or an arrow key only selects; typing
+// starts an entry in a frequency or tone cell; F2, Enter, Alt+Down (F4) or a double-click opens
+// the cell's entry or selector; in it Enter stores and Escape cancels. A click or drag on the
+// channel numbers selects whole channels. While the grid has the focus, the editing keys (Ctrl+C,
+// Ctrl+X, Ctrl+V, Ctrl+A, Delete, Insert) act on its channels.
 class TChannelGrid : public QTableView {
     Q_OBJECT
 public:
     explicit TChannelGrid(QWidget* parent = nullptr);
 
+    // The editing keys go here.
+    std::function<void(TChannelCommand)> OnCommand;
+
 protected:
+    bool event(QEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    // The command of an editing key, when the event is one.
+    static bool CommandOf(const QKeyEvent* key, TChannelCommand& command);
+    void SelectRows(int from, int to, QItemSelectionModel::SelectionFlags flags);
+    int RowAnchor = -1; // where a drag over the channel numbers began
 };

@@ -1,9 +1,12 @@
 // The channel table window: all channels of the radio image in one grid, edited in place.
 #pragma once
 
-#include "app/core/reportdata.h"
 #include "app/widgets/childwindow.h"
+#include "channeltable.h"
 
+#include "model/channelops.h"
+
+#include <QKeySequence>
 #include <QWidget>
 
 class QComboBox;
@@ -19,7 +22,7 @@ public:
     explicit TfChInfo(QWidget* parent = nullptr);
     ~TfChInfo() override;
 
-    // Columns from BColText: titles, widths, alignments; then the rows.
+    // Columns in the texts of the current language: titles, widths, alignments; then the rows.
     void BuildColumns();
     void BuildRows();
     // Redraws every row, or the row of one channel (1..16), from the image.
@@ -29,9 +32,25 @@ public:
     // selector boxes are hidden. False when the entry was refused: it opens again for correction.
     bool EndEditing();
     bool StorePendingEntry() override;
-    // Appends the channel section of the printed report: a title record, then six records for
-    // every channel in use. Works on a window that has never been shown.
-    void AddReportRows(TItemTable& table) const;
+
+    // Runs a command on the selected channels (or cells), as one step of the document. False
+    // when nothing was done.
+    bool RunChannelCommand(TChannelCommand command);
+    // The channels with a selected cell, else the current one; ascending.
+    TChannelList SelectedChannels() const;
+    // Every selected cell belongs to a wholly selected channel.
+    bool WholeChannelsSelected() const;
+    void SelectChannels(const TChannelList& channels);
+
+    // The commands with their designed captions and the shortcuts the table takes, in menu
+    // order; null entries are separators. The Edit menu and the table's context menu show them.
+    struct TCommandItem {
+        const char* Name;
+        const char* Caption;
+        TChannelCommand Command;
+        QKeySequence Keys;
+    };
+    static QList<TCommandItem> CommandItems();
 
     // The text shown for "no tone".
     QString NoToneText() const;
@@ -50,6 +69,15 @@ private:
     void ClearChannelRow(int row);
     void ComBoxSetData(QComboBox* box, const QModelIndex& index);
     void ComBoxDblClick(QComboBox* box);
+    bool ManySelected(int row) const;
+    void ApplyField(int row, int column, const QString& value);
+    bool ClearCells();
+    bool FillFrequencyCommand(const TChannelList& channels);
+    bool RepeaterOffsetCommand(const TChannelList& channels);
+    bool ApplyFrequencyChange(const char* step, const QList<TFrequencyNote>& notes, bool done,
+                              const TRadioState& changed);
+    void ShowFrequencyNotes(const QList<TFrequencyNote>& notes);
+    bool ClipboardCommand(TChannelCommand command);
     void CellSelected(const QModelIndex& current);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -64,6 +92,6 @@ private:
     QComboBox* cxDcts;
     QListWidget* BColText;
     QLabel* lNone;
-    QList<int> DesignedWidths;
     bool EntryRefused = false;
+    class QMenu* ContextMenu;
 };

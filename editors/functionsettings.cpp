@@ -1,9 +1,10 @@
-// The function settings window and the encoding of every settings byte.
+// The function settings window over the settings record of the image.
 #include "functionsettings.h"
 
 #include "app/widgets/childwindow.h"
 
 #include "app/core/document.h"
+#include "app/core/fieldtexts.h"
 #include "app/core/globals.h"
 #include "app/core/language.h"
 #include "app/widgets/buttonrow.h"
@@ -22,30 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Image offsets of the settings bytes.
-namespace Byte {
-constexpr int Waveof = 304;
-constexpr int Voice = 305;
-constexpr int Scan = 306;
-constexpr int VoxFun = 307;
-constexpr int VoxLevel = 308;
-constexpr int VoxInhibit = 309;
-constexpr int VolLow = 310;
-constexpr int Volhigh = 311;
-constexpr int Alt = 312;
-constexpr int FM = 313;
-constexpr int Shape = 316; // low nibble RX, high nibble TX
-constexpr int RevTx = 317;
-constexpr int Rate = 318;
-constexpr int Whisper = 319;
-constexpr int BeepTone = 320; // bit 0 only
-constexpr int SQvelch = 321;
-constexpr int Monikey = 322;
-constexpr int TxTimeout = 323;
-} // namespace Byte
-
-constexpr int ReportSection = 9;
 
 QComboBox* NewCombo(QWidget* parent, const char* name, const QStringList& items) {
     auto* c = new QComboBox(parent);
@@ -68,84 +45,63 @@ QCheckBox* NewCheck(QWidget* parent, const char* name, const char* text) {
     return c;
 }
 
-QStringList Texts(std::initializer_list<const char*> items) {
-    QStringList list;
-    for (const char* s : items) {
-        list.append(QString::fromUtf8(s));
-    }
-    return list;
-}
-
 // A byte with no matching entry shows no selection.
 void Select(QComboBox* c, int value) {
     c->setCurrentIndex(value < c->count() ? value : -1);
-}
-
-// A list without a selection is stored as FF.
-std::uint8_t Position(const QComboBox* c) {
-    return c->currentIndex() < 0 ? 0xFF : std::uint8_t(c->currentIndex());
-}
-
-std::uint8_t Nibble(const QComboBox* c) {
-    return c->currentIndex() < 0 ? 0x0F : std::uint8_t(c->currentIndex() & 0x0F);
 }
 
 } // namespace
 
 TfBFunSet::TfBFunSet(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fBFunSet"));
-    setWindowTitle(QStringLiteral("Function Setting"));
+    setWindowTitle(FunctionTexts(TSectionTexts()).Caption);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    const QStringList offOn = Texts({"Off", "On"});
-    const QStringList shapes = Texts({"OFF", "Type-1", "Type-2"});
-    L1 = NewLabel(this, "L1", "Squelch level");
-    cbSQvelch = NewCombo(this, "cbSQvelch", Texts({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
-    SetTranslationMarker(cbSQvelch, Marker::Never);
-    L2 = NewLabel(this, "L2", "Side Key");
-    cbMonikey = NewCombo(this, "cbMonikey", Texts({"Off", "Monmome", "H/L Power", "Alarm"}));
-    L3 = NewLabel(this, "L3", "TX Time Out");
-    cbTxTimeout = NewCombo(this, "cbTxTimeout",
-                           Texts({"Off", "30", "60", "90", "120", "150", "180", "210", "240", "270", "300"}));
-    SetTranslationMarker(cbTxTimeout, Marker::FirstOnly);
-    L4 = NewLabel(this, "L4", "Scan");
-    cxScan = NewCombo(this, "cxScan", offOn);
-    L5 = NewLabel(this, "L5", "Voice");
-    cxWaveof = NewCombo(this, "cxWaveof", offOn);
-    L6 = NewLabel(this, "L6", "Voice Annunciation");
-    cbVoice = NewCombo(this, "cbVoice", Texts({"English", "Chinese"}));
-    L7 = NewLabel(this, "L7", "Incept Alarm");
-    cxAlt = NewCombo(this, "cxAlt", offOn);
-    L8 = NewLabel(this, "L8", "FM");
-    cxFM = NewCombo(this, "cxFM", Texts({"Interdict", "Turn on"}));
-    L9 = NewLabel(this, "L9", "RX Shape");
-    cxRxShape = NewCombo(this, "cxRxShape", shapes);
-    L10 = NewLabel(this, "L10", "TX Shape");
-    cxTxShape = NewCombo(this, "cxTxShape", shapes);
-    L11 = NewLabel(this, "L11", "Battery Save");
-    cxRate = NewCombo(this, "cxRate", Texts({"OFF", "1:1", "1:2", "1:3", "1:4"}));
-    L12 = NewLabel(this, "L12", "Whisper");
-    cxWhisper = NewCombo(this, "cxWhisper", Texts({"On", "Off"}));
-    L13 = NewLabel(this, "L13", "Epilogue");
-    cxRevTx = NewCombo(this, "cxRevTx", shapes);
+    // Each list with its label, as designed.
+    auto list = [this](FunctionSetting setting, QLabel*& label, QComboBox*& combo) {
+        const TFunctionControl& c = FunctionControl(setting);
+        label = NewLabel(this, c.Caption, c.Text);
+        combo = NewCombo(this, c.Control, c.Entries);
+        if (c.Marker != 0) {
+            SetTranslationMarker(combo, c.Marker);
+        }
+    };
+    list(FunctionSetting::Squelch, L1, cbSQvelch);
+    list(FunctionSetting::SideKey, L2, cbMonikey);
+    list(FunctionSetting::TxTimeout, L3, cbTxTimeout);
+    list(FunctionSetting::Scan, L4, cxScan);
+    list(FunctionSetting::Voice, L5, cxWaveof);
+    list(FunctionSetting::VoiceLanguage, L6, cbVoice);
+    list(FunctionSetting::Alarm, L7, cxAlt);
+    list(FunctionSetting::FM, L8, cxFM);
+    list(FunctionSetting::RxShape, L9, cxRxShape);
+    list(FunctionSetting::TxShape, L10, cxTxShape);
+    list(FunctionSetting::BatterySave, L11, cxRate);
+    list(FunctionSetting::Whisper, L12, cxWhisper);
+    list(FunctionSetting::Epilogue, L13, cxRevTx);
+    auto check = [](QWidget* owner, FunctionSetting setting) {
+        const TFunctionControl& c = FunctionControl(setting);
+        return NewCheck(owner, c.Control, c.Text);
+    };
 
     auto* checks = new QFrame(this);
     checks->setFrameShape(QFrame::StyledPanel);
-    cbBeepTone = NewCheck(checks, "cbBeepTone", "Clew Voice");
-    cbVolhigh = NewCheck(checks, "cbVolhigh", "High Vol Inhibit Tx");
-    cbVolLow = NewCheck(checks, "cbVolLow", "Low Vol Inhibit Tx");
+    cbBeepTone = check(checks, FunctionSetting::ClewVoice);
+    cbVolhigh = check(checks, FunctionSetting::HighVolInhibit);
+    cbVolLow = check(checks, FunctionSetting::LowVolInhibit);
 
     GroupBox2 = new QGroupBox(QStringLiteral("VOX"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    chVoxFun = NewCheck(GroupBox2, "chVoxFun", "VOX Function");
+    chVoxFun = check(GroupBox2, FunctionSetting::VoxFunction);
     Panel1 = new QWidget(GroupBox2);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Label8 = NewLabel(Panel1, "Label8", "VOX Gain Level");
+    const TFunctionControl& level = FunctionControl(FunctionSetting::VoxLevel);
+    Label8 = NewLabel(Panel1, level.Caption, level.Text);
     seVoxLevel = new QSpinBox(Panel1);
-    seVoxLevel->setObjectName(QStringLiteral("seVoxLevel"));
-    seVoxLevel->setRange(1, 9);
+    seVoxLevel->setObjectName(QLatin1String(level.Control));
+    seVoxLevel->setRange(VoxLevelMin, VoxLevelMax);
     seVoxLevel->setValue(5);
-    chVoxInhibit = NewCheck(Panel1, "chVoxInhibit", "VOX Inhibit OnReceive");
+    chVoxInhibit = check(Panel1, FunctionSetting::VoxInhibit);
 
     // Bound to nothing; kept because language files may name them.
     cbBattSave = NewCheck(this, "cbBattSave", "Battery Save");
@@ -173,8 +129,13 @@ TfBFunSet::TfBFunSet(QWidget* parent) : QWidget(parent) {
         ++row;
     }
     lists->setRowStretch(row, 1);
-    for (QWidget* hidden : std::initializer_list<QWidget*>{L8, cxFM, L9, cxRxShape, L10, cxTxShape, L12,
-                                                           cxWhisper, cbBattSave, cxComp, cxScrm, btnOk}) {
+    for (int s = 0; s < FunctionListCount; ++s) {
+        if (!FunctionControl(FunctionSetting(s)).Shown) {
+            pairs[s].first->hide();
+            pairs[s].second->hide();
+        }
+    }
+    for (QWidget* hidden : std::initializer_list<QWidget*>{cbBattSave, cxComp, cxScrm, btnOk}) {
         hidden->hide();
     }
 
@@ -255,78 +216,57 @@ void TfBFunSet::PrepareWindow() {
 }
 
 void TfBFunSet::LoadFromImage() {
-    const TRadioImage& im = ALL.RadioImage;
-    cbBeepTone->setChecked((im[Byte::BeepTone] & 1) == 1);
-    Select(cbSQvelch, im[Byte::SQvelch]);
-    Select(cbMonikey, im[Byte::Monikey]);
-    Select(cbTxTimeout, im[Byte::TxTimeout]);
-    Select(cxWaveof, im[Byte::Waveof]);
-    Select(cbVoice, im[Byte::Voice]);
-    Select(cxScan, im[Byte::Scan]);
-    chVoxFun->setChecked(im[Byte::VoxFun] == 1);
-    seVoxLevel->setValue(im[Byte::VoxLevel] + 1);
-    chVoxInhibit->setChecked(im[Byte::VoxInhibit] == 1);
-    cbVolLow->setChecked(im[Byte::VolLow] == 1);
-    cbVolhigh->setChecked(im[Byte::Volhigh] == 1);
-    Select(cxAlt, im[Byte::Alt]);
-    Select(cxFM, im[Byte::FM]);
-    Select(cxRxShape, im[Byte::Shape] & 0x0F);
-    Select(cxTxShape, im[Byte::Shape] >> 4);
-    Select(cxRevTx, im[Byte::RevTx]);
-    Select(cxRate, im[Byte::Rate]);
-    Select(cxWhisper, im[Byte::Whisper]);
+    const TFunctionSettings s = DecodeFunctionSettings(ALL.RadioImage);
+    cbBeepTone->setChecked(s.ClewVoice);
+    Select(cbSQvelch, s.Squelch);
+    Select(cbMonikey, s.SideKey);
+    Select(cbTxTimeout, s.TxTimeout);
+    Select(cxWaveof, s.Voice);
+    Select(cbVoice, s.VoiceLanguage);
+    Select(cxScan, s.Scan);
+    chVoxFun->setChecked(s.VoxFunction);
+    seVoxLevel->setValue(s.VoxLevel);
+    chVoxInhibit->setChecked(s.VoxInhibit);
+    cbVolLow->setChecked(s.LowVolInhibit);
+    cbVolhigh->setChecked(s.HighVolInhibit);
+    Select(cxAlt, s.Alarm);
+    Select(cxFM, s.FM);
+    Select(cxRxShape, s.RxShape);
+    Select(cxTxShape, s.TxShape);
+    Select(cxRevTx, s.Epilogue);
+    Select(cxRate, s.BatterySave);
+    Select(cxWhisper, s.Whisper);
     Panel1->setEnabled(chVoxFun->isChecked());
 }
 
 void TfBFunSet::StoreToImage() {
+    TFunctionSettings s;
+    s.Voice = cxWaveof->currentIndex();
+    s.VoiceLanguage = cbVoice->currentIndex();
+    s.Scan = cxScan->currentIndex();
+    s.VoxFunction = chVoxFun->isChecked();
+    s.VoxLevel = seVoxLevel->value();
+    s.VoxInhibit = chVoxInhibit->isChecked();
+    s.LowVolInhibit = cbVolLow->isChecked();
+    s.HighVolInhibit = cbVolhigh->isChecked();
+    s.Alarm = cxAlt->currentIndex();
+    s.FM = cxFM->currentIndex();
+    s.RxShape = cxRxShape->currentIndex();
+    s.TxShape = cxTxShape->currentIndex();
+    s.Epilogue = cxRevTx->currentIndex();
+    s.BatterySave = cxRate->currentIndex();
+    s.Whisper = cxWhisper->currentIndex();
+    s.ClewVoice = cbBeepTone->isChecked();
+    s.Squelch = cbSQvelch->currentIndex();
+    s.SideKey = cbMonikey->currentIndex();
+    s.TxTimeout = cbTxTimeout->currentIndex();
     Storing = true;
-    Document().Edit(LangText("StepFunctions"), [this](TRadioImage& im) {
-        im[Byte::Waveof] = Position(cxWaveof);
-        im[Byte::Voice] = Position(cbVoice);
-        im[Byte::Scan] = Position(cxScan);
-        im[Byte::VoxFun] = chVoxFun->isChecked() ? 1 : 0;
-        im[Byte::VoxLevel] = std::uint8_t(seVoxLevel->value() - 1);
-        im[Byte::VoxInhibit] = chVoxInhibit->isChecked() ? 1 : 0;
-        im[Byte::VolLow] = cbVolLow->isChecked() ? 1 : 0;
-        im[Byte::Volhigh] = cbVolhigh->isChecked() ? 1 : 0;
-        im[Byte::Alt] = Position(cxAlt);
-        im[Byte::FM] = Position(cxFM);
-        im[Byte::Shape] = std::uint8_t(Nibble(cxTxShape) << 4 | Nibble(cxRxShape));
-        im[Byte::RevTx] = Position(cxRevTx);
-        im[Byte::Rate] = Position(cxRate);
-        im[Byte::Whisper] = Position(cxWhisper);
-        im[Byte::BeepTone] = std::uint8_t((im[Byte::BeepTone] & 0xFE) | (cbBeepTone->isChecked() ? 1 : 0));
-        im[Byte::SQvelch] = Position(cbSQvelch);
-        im[Byte::Monikey] = Position(cbMonikey);
-        im[Byte::TxTimeout] = Position(cbTxTimeout);
+    Document().Edit(LangText("StepFunctions"), [&s](TRadioImage& im) {
+        EncodeFunctionSettings(s, im);
         return true;
     });
     Storing = false;
     Panel1->setEnabled(chVoxFun->isChecked());
-}
-
-void TfBFunSet::AddReportRows(TItemTable& rows) {
-    PrepareWindow();
-    const QString section = windowTitle();
-    for (int n = 1; n <= 13; ++n) {
-        const auto* label = findChild<const QLabel*>(QStringLiteral("L%1").arg(n));
-        // Explicitly hidden, not merely not shown yet: the window may exist only for the report.
-        if (!label || !label->isVisibleTo(this)) {
-            continue;
-        }
-        const auto* control = qobject_cast<const QComboBox*>(label->buddy());
-        rows.append(
-            {ReportSection, section, label->text(), control ? control->currentText() : QString(), {}, {}});
-    }
-    for (const QCheckBox* c : {cbBeepTone, cbVolhigh, cbVolLow, chVoxFun}) {
-        rows.append({ReportSection,
-                     section,
-                     c->text(),
-                     c->isChecked() ? LanguageTexts.Open : LanguageTexts.Close,
-                     {},
-                     {}});
-    }
-    rows.append({ReportSection, section, Label8->text(), seVoxLevel->text(), {}, {}});
 }
 
 void TfBFunSet::ComborPropertiesChange() {

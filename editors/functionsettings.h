@@ -1,8 +1,6 @@
 // The function settings window: the radio-wide settings bytes 304..323 of the image.
 #pragma once
 
-#include "app/core/reportdata.h"
-
 #include <QWidget>
 
 class QCheckBox;
@@ -24,9 +22,6 @@ public:
     void PrepareWindow();
     void LoadFromImage();
     void StoreToImage();
-    // The function-settings rows of the printed report, from the image, whether the window has
-    // been shown or not.
-    void AddReportRows(TItemTable& rows);
 
     // True while the controls are filled from the image, so that their change events do not
     // write back.

@@ -1,9 +1,10 @@
-// The radio information window and the report heading it supplies.
+// The radio information window.
 #include "radioinfo.h"
 
 #include "app/widgets/childwindow.h"
 
 #include "app/core/document.h"
+#include "app/core/fieldtexts.h"
 #include "app/core/globals.h"
 #include "app/core/language.h"
 #include "app/widgets/buttonrow.h"
@@ -23,8 +24,8 @@ namespace {
 
 constexpr int SerialSize = 16;
 
-QLabel* NewLabel(QWidget* parent, const char* name, const char* text) {
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
@@ -60,18 +61,19 @@ public:
 
 TfInfoMsg::TfInfoMsg(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fInfoMsg"));
-    setWindowTitle(QStringLiteral("Radio Information"));
+    const TInfoTexts& designed = DesignedInfoTexts();
+    setWindowTitle(designed.Caption);
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);
-    Label1 = NewLabel(frame, "Label1", "Model Type");
+    Label1 = NewLabel(frame, "Label1", designed.Model);
     cxModel = NewField(frame, "cxModel", 250);
-    Label2 = NewLabel(frame, "Label2", "Frequency[MHz]");
+    Label2 = NewLabel(frame, "Label2", designed.Band);
     cxFreq = NewField(frame, "cxFreq", 250);
-    Label3 = NewLabel(frame, "Label3", "Serial Number");
+    Label3 = NewLabel(frame, "Label3", designed.Serial);
     cxSerial = NewField(frame, "cxSerial", SerialSize);
-    Label4 = NewLabel(frame, "Label4", "Write Time");
+    Label4 = NewLabel(frame, "Label4", designed.WriteTime);
     cxRadioTime = NewField(frame, "cxRadioTime", 250);
 
     auto* grid = new QGridLayout(frame);
@@ -140,19 +142,6 @@ void TfInfoMsg::ShowData() {
     }
     cxRadioTime->setText(DecodeWriteTime(ALL.RadioImage.data() + ImageMap::WriteTime));
     Loading = false;
-}
-
-void TfInfoMsg::AddReportInfo(TMainTable& table) {
-    PrepareWindow();
-    TMainRecord r;
-    r.Title = ALL.ProductTitle;
-    r.AField = Label1->text();
-    r.AValue = cxModel->text();
-    r.BField = Label2->text();
-    r.BValue = cxFreq->text();
-    r.CField = Label3->text();
-    r.CValue = cxSerial->text();
-    table.append(r);
 }
 
 void TfInfoMsg::cxSerialPropertiesChange() {

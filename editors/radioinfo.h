@@ -1,8 +1,6 @@
 // The radio information window: model, band, serial number and write time of the image.
 #pragma once
 
-#include "app/core/reportdata.h"
-
 #include <QWidget>
 
 class QLabel;
@@ -19,8 +17,6 @@ public:
     void PrepareWindow();
     // The model, band, serial number and write time from the data.
     void ShowData();
-    // The heading record of the printed report, whether the window has been shown or not.
-    void AddReportInfo(TMainTable& table);
 
     QLabel* Label1;
     QLineEdit* cxModel;

@@ -231,17 +231,35 @@ double SnapToStep(const TRadioState& state, double mhz) {
     return double(n - n % state.StepSize) / 100000.0;
 }
 
+TFreqEntry EnterFrequency(const TRadioState& state, double mhz, bool snap) {
+    TFreqEntry e;
+    e.Entered = mhz;
+    e.Value = mhz;
+    // Band and model limits are whole megahertz: plain comparisons are exact for typed values.
+    if (!(mhz <= state.ModelFreqMax && mhz >= state.ModelFreqMin)) {
+        e.Status = TFreqEntry::OutsideModel;
+        return e;
+    }
+    e.OutsideBand = mhz > state.BandHigh || mhz < state.BandLow;
+    if (snap) {
+        e.Value = SnapToStep(state, mhz);
+        e.Snapped = RoundScaled(e.Value, 5) != RoundScaled(mhz, 5);
+    }
+    return e;
+}
+
 namespace {
 
 std::optional<double> CheckRange(const TRadioState& state, double mhz, FrequencyReporter* reporter,
                                  const QString& entry) {
-    if (!(mhz <= state.ModelFreqMax && mhz >= state.ModelFreqMin)) {
+    const TFreqEntry e = EnterFrequency(state, mhz, false);
+    if (!e) {
         if (reporter) {
             reporter->Report(FreqMessage::ErrRange, entry);
         }
         return std::nullopt;
     }
-    if ((mhz > state.BandHigh || mhz < state.BandLow) && reporter) {
+    if (e.OutsideBand && reporter) {
         reporter->Report(FreqMessage::OutRange, entry);
     }
     return mhz;

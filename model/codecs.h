@@ -47,6 +47,19 @@ QString DecodeTone(const std::uint8_t* bytes);
 // Moves a frequency onto the 5 kHz raster unless it already lies on the 5 or 6.25 kHz raster.
 double SnapToStep(const TRadioState& state, double mhz);
 
+// An entered frequency as the program takes it: refused when the model cannot use it, else kept on
+// the raster, perhaps outside the band. The one rule for typing, pasting, filling and importing.
+struct TFreqEntry {
+    enum Result { Ok, OutsideModel };
+    Result Status = Ok;
+    double Entered = 0.0; // MHz, as given
+    double Value = 0.0;   // MHz, as stored: on the raster when snapping
+    bool OutsideBand = false;
+    bool Snapped = false; // Value differs from Entered
+    explicit operator bool() const { return Status == Ok; }
+};
+TFreqEntry EnterFrequency(const TRadioState& state, double mhz, bool snap = true);
+
 enum class FreqMessage {
     NotANumber, // the entry is refused
     ErrRange,   // outside what the model can use: the entry is refused

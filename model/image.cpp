@@ -3,14 +3,12 @@
 
 #include "catalogue.h"
 #include "codecs.h"
+#include "functions.h"
 #include "state.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr std::array<std::uint8_t, ImageMap::SettingsSize> NewImageSettings = {
-    1, 1, 0, 0, 5, 1, 1, 1, 0, 1, 0xFF, 0xFF, 0xFF, 1, 3, 0xFF, 1, 5, 1, 6};
 
 // A decimal field of the time text by 1-based character position, as the record takes them.
 std::optional<int> TimeField(const QString& text, int first, int length) {
@@ -41,7 +39,7 @@ void ResetImage(TRadioState& state, const TFrqList& bands, const QDateTime& now)
     std::fill(img.begin() + ImageMap::RadioStart, img.begin() + ImageMap::ReadClearedEnd, 0xFF);
     std::fill(img.begin(), img.begin() + ImageMap::RadioStart, 0xFF);
     state.NewPasswordSet = false;
-    std::copy(NewImageSettings.begin(), NewImageSettings.end(), img.begin() + ImageMap::SettingsArea);
+    StoreNewFunctionSettings(img);
     StoreModelBytes(state, bands);
     EncodeWriteTime(img.data() + ImageMap::WriteTime, WriteTimeText(now));
 }
@@ -64,21 +62,7 @@ void StoreModelBytes(TRadioImage& img, const TRadioState& state, const TFrqList&
 
 void NormalizeSettings(TRadioState& state, const TFrqList& bands) {
     auto& img = state.RadioImage;
-    for (int off : {304, 305, 306, 307}) {
-        img[std::size_t(off)] &= 1;
-    }
-    img[308] = ClampByte(img[308], 0, 8, 4);
-    for (int off : {309, 310, 311, 312, 313}) {
-        img[std::size_t(off)] &= 1;
-    }
-    const std::uint8_t low = ClampByte(img[316] & 0x0F, 0, 2, 0);
-    const std::uint8_t high = ClampByte(std::uint8_t(img[316] >> 4), 0, 2, 0);
-    img[316] = std::uint8_t(high << 4 | low);
-    img[317] = ClampByte(img[317], 0, 2, 0);
-    img[318] = ClampByte(img[318], 0, 4, 4);
-    img[321] = ClampByte(img[321], 0, 9, 5);
-    img[322] = ClampByte(img[322], 0, 3, 1);
-    img[323] = ClampByte(img[323], 0, 30, 6);
+    NormalizeFunctionSettings(img);
     const std::uint8_t code = bands.CodeOf(state.BandText);
     if (img[ImageMap::BandCode] != code) {
         img[ImageMap::BandCode] = code;

@@ -7,7 +7,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
-#include <QPrinter>
 
 namespace {
 
@@ -166,17 +165,10 @@ int ReportPageCount(const QPagedPaintDevice& device, const TItemTable& items) {
     return int(PaginateReport(items, BandArea(device)).size());
 }
 
-bool PaintReport(QPagedPaintDevice& device, const TReportData& data) {
+bool PaintReport(QPagedPaintDevice& device, const TReportData& data, const QPageRanges& ranges) {
     const QList<TReportPage> pages = PaginateReport(data.Items, BandArea(device));
     const double footerTop =
         device.pageLayout().paintRect(QPageLayout::Millimeter).height() - ReportBand::PageFooter;
-
-    // The printer's page range, when the user chose one in the print dialog.
-    QPageRanges ranges;
-    if (const auto* printer = dynamic_cast<const QPrinter*>(&device);
-        printer && printer->printRange() == QPrinter::PageRange) {
-        ranges = printer->pageRanges();
-    }
 
     QPainter painter;
     if (!painter.begin(&device)) {

@@ -1,4 +1,4 @@
-// The banded page layout of the printed report, drawn onto a printer, a preview or a PDF writer.
+// The banded page layout of the printed report, drawn onto any paged device: a PDF writer, a printer.
 #pragma once
 
 #include "app/core/reportdata.h"
@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPageLayout>
+#include <QPageRanges>
 
 class QFont;
 class QPagedPaintDevice;
@@ -53,7 +54,7 @@ int ReportPageCount(const QPagedPaintDevice& device, const TItemTable& items);
 QFont ReportSerifFont(double pixels, bool bold);
 QFont ReportPageNumberFont();
 
-// Draws every page onto `device`, whose page layout the caller has set (normally
-// ReportPageLayout()). A printer's chosen page range is honoured. Returns false when the device
-// cannot be painted on.
-bool PaintReport(QPagedPaintDevice& device, const TReportData& data);
+// Draws the pages onto `device`, whose page layout the caller has set (normally
+// ReportPageLayout()): every page, or those of `ranges` when it is not empty (the pages a user
+// chose to print). Returns false when the device cannot be painted on.
+bool PaintReport(QPagedPaintDevice& device, const TReportData& data, const QPageRanges& ranges = {});

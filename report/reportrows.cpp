@@ -1,23 +1,72 @@
-// The report rows: each window adds its own, from the image and the current language.
+// The report's rows: the heading, the function settings and the channels, as the windows show them.
 #include "reportrows.h"
 
 #include "app/core/globals.h"
-#include "editors/chinfo.h"
-#include "editors/functionsettings.h"
-#include "editors/radioinfo.h"
 
-namespace {
+#include "model/channel.h"
+#include "model/state.h"
 
-template <class TWindow> TWindow* OpenWindow(const std::function<TWindow*()>& provider) {
-    return provider ? provider() : nullptr;
+TMainRecord ReportHeading(const QString& title, const TRadioState& state, const TInfoTexts& texts) {
+    TMainRecord r;
+    r.Title = title;
+    r.AField = texts.Model;
+    r.AValue = state.ModelName;
+    r.BField = texts.Band;
+    r.BValue = state.BandText;
+    r.CField = texts.Serial;
+    r.CValue = SerialText(state.RadioImage);
+    return r;
 }
 
-} // namespace
+TItemTable FunctionReportRows(const TRadioImage& image, const TFunctionTexts& texts) {
+    const TFunctionSettings settings = DecodeFunctionSettings(image);
+    TItemTable rows;
+    auto add = [&](FunctionSetting setting) {
+        rows.append({ReportSection::Functions,
+                     texts.Caption,
+                     texts.Captions[std::size_t(setting)],
+                     FunctionValueText(setting, settings, texts),
+                     {},
+                     {}});
+    };
+    for (int s = 0; s < FunctionListCount; ++s) {
+        if (FunctionControl(FunctionSetting(s)).Shown) {
+            add(FunctionSetting(s));
+        }
+    }
+    // VOX Inhibit OnReceive has no line of its own.
+    for (FunctionSetting s :
+         {FunctionSetting::ClewVoice, FunctionSetting::HighVolInhibit, FunctionSetting::LowVolInhibit,
+          FunctionSetting::VoxFunction, FunctionSetting::VoxLevel}) {
+        add(s);
+    }
+    return rows;
+}
 
-void CollectReportRows(TfMaindb& db, const TReportSources& sources) {
+TItemTable ChannelReportRows(const TRadioImage& image, int channelCount, const TChannelTexts& texts,
+                             const QString& title) {
+    TItemTable rows;
+    rows.append({ReportSection::Channels, title, {}, {}, {}, {}});
+    for (int channel = 1; channel <= std::min(channelCount, MaxChannels); ++channel) {
+        const QStringList cells = ChannelRowTexts(image, channel, texts);
+        if (cells[ChCol::RxFreq].isEmpty()) {
+            continue;
+        }
+        rows.append(
+            {ReportSection::Channels, title, texts.Titles[ChCol::Number] + cells[ChCol::Number], {}, {}, {}});
+        for (int c = ChCol::RxFreq; c + 1 < ChCol::Count; c += 2) {
+            rows.append({ReportSection::Channels, title, texts.Titles[c], cells[c], texts.Titles[c + 1],
+                         cells[c + 1]});
+        }
+    }
+    return rows;
+}
+
+void CollectReportRows(TfMaindb& db) {
     db.myAdo.clear();
     db.myMain.clear();
-    WithReportWindow(OpenWindow(sources.InfoWindow), [&db](TfInfoMsg& w) { w.AddReportInfo(db.myMain); });
-    WithReportWindow(OpenWindow(sources.FunctionWindow), [&db](TfBFunSet& w) { w.AddReportRows(db.myAdo); });
-    WithReportWindow(OpenWindow(sources.ChannelTable), [&db](TfChInfo& w) { w.AddReportRows(db.myAdo); });
+    db.myMain.append(ReportHeading(ALL.ProductTitle, ALL, CurrentInfoTexts()));
+    db.myAdo += FunctionReportRows(ALL.RadioImage, CurrentFunctionTexts());
+    db.myAdo += ChannelReportRows(ALL.RadioImage, ALL.ChannelCount, CurrentChannelTexts(),
+                                  LanguageTexts.Channel + LanguageTexts.Info);
 }

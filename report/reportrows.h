@@ -1,34 +1,32 @@
-// Filling the report's two tables from the radio information, function settings and channel windows.
+// The report's rows, from the image and the texts of the current language.
 #pragma once
 
+#include "app/core/fieldtexts.h"
 #include "app/core/reportdata.h"
 
-#include <functional>
-
-class TfBFunSet;
-class TfChInfo;
-class TfInfoMsg;
+struct TRadioState;
 class TfMaindb;
 
-// What the report needs from the main window, which alone knows which child windows are open:
-// the open window of each kind, or null when it is closed. An unset provider counts as closed.
-struct TReportSources {
-    std::function<TfInfoMsg*()> InfoWindow;
-    std::function<TfBFunSet*()> FunctionWindow;
-    std::function<TfChInfo*()> ChannelTable;
-};
+// Sections of the item table, by TypeID.
+namespace ReportSection {
+constexpr int Functions = 9;
+constexpr int Channels = 8;
+} // namespace ReportSection
 
-// Runs `action` on the open window, or on one of its kind created for this and destroyed again
-// before returning. The created window is never shown.
-template <class TWindow, class Action> void WithReportWindow(TWindow* open, Action&& action) {
-    if (open) {
-        action(*open);
-        return;
-    }
-    TWindow created;
-    action(created);
-}
+// The heading record: `title`, then the model, the band and the serial number of `state`
+// under the radio information window's captions.
+TMainRecord ReportHeading(const QString& title, const TRadioState& state, const TInfoTexts& texts);
 
-// Empties the item table and then the heading table of `db`, and refills them: the heading from
-// the radio information window, then the function settings rows, then the channel rows.
-void CollectReportRows(TfMaindb& db, const TReportSources& sources);
+// The function settings section: the lists the window shows, in its order, then Clew Voice, the two
+// voltage switches and VOX Function (On or Off), then the VOX level.
+TItemTable FunctionReportRows(const TRadioImage& image, const TFunctionTexts& texts);
+
+// The channel section: a record with the section title alone, then six for each of the first
+// `channelCount` channels in use: the number under the number column's title, then the columns two
+// by two.
+TItemTable ChannelReportRows(const TRadioImage& image, int channelCount, const TChannelTexts& texts,
+                             const QString& title);
+
+// Empties the item table and then the heading table of `db`, and refills them from ALL in the
+// current language: the heading, the function settings, the channels.
+void CollectReportRows(TfMaindb& db);

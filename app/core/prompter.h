@@ -31,6 +31,11 @@ public:
     // The file chosen to open or to save to, or an empty text when the user cancels.
     virtual QString OpenFileName(const QString& filter) = 0;
     virtual QString SaveFileName(const QString& filter) = 0;
+    // The same, telling which of the filter's entries (from 0) the user chose; by default the first.
+    virtual QString SaveFileName(const QString& filter, int& chosenFilter) {
+        chosenFilter = 0;
+        return SaveFileName(filter);
+    }
 };
 
 // Writes messages to stderr; answers every question with No or Cancel and chooses no file.

@@ -2,7 +2,6 @@
 #include "formtexts.h"
 
 #include "app/core/globals.h"
-#include "app/core/inifile.h"
 #include "app/core/language.h"
 
 #include <QAbstractItemModel>
@@ -28,11 +27,7 @@ constexpr const char* MarkerProperty = "quellorTranslationMarker";
 
 class Texts {
 public:
-    Texts(const QString& path, const QString& section) : Section(section) {
-        if (!path.isEmpty()) {
-            Ini.Load(path);
-        }
-    }
+    explicit Texts(const TSectionTexts& section) : Section(section) {}
     // Reads nothing: notes the keys asked for a text that is not empty.
     explicit Texts(QStringList* keys) : Keys(keys) {}
 
@@ -44,12 +39,11 @@ public:
             }
             return current;
         }
-        return Ini.HasKey(Section, key) ? Ini.ReadString(Section, key, current) : current;
+        return Section.Get(key, current);
     }
 
 private:
-    IniFile Ini;
-    QString Section;
+    TSectionTexts Section;
     QStringList* Keys = nullptr;
 };
 
@@ -159,7 +153,7 @@ int TranslationMarker(const QObject* control) {
 }
 
 bool ApplyFormTexts(QWidget* window, const QString& languageName, bool translateLists) {
-    const Texts t(LanguageFilePath(languageName), window->objectName());
+    const Texts t(TSectionTexts(languageName, window->objectName()));
     window->setWindowTitle(t.Get(Key(window, ".Caption"), window->windowTitle()));
     Walk(window, t, translateLists);
     return true;
@@ -174,7 +168,7 @@ QStringList FormTextKeys(QWidget* window, bool translateLists) {
 }
 
 void ApplyWindowTexts(QWidget* window, bool translateLists) {
-    if (ALL.LanguageIndex > 0) {
+    if (WindowTextsFromFile()) {
         ApplyFormTexts(window, ALL.LanguageName, translateLists);
     }
 }

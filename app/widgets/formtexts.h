@@ -1,17 +1,13 @@
 // Applying a language file to a window: captions, hints and list entries by object name.
 #pragma once
 
+#include "app/core/sectiontexts.h"
+
 #include <QString>
 #include <QStringList>
 
 class QObject;
 class QWidget;
-
-// Marker that tells ApplyFormTexts whether a list control's entries are translated.
-namespace Marker {
-constexpr int Never = -2;     // entries (or grid header cells) are never replaced
-constexpr int FirstOnly = -3; // drop-down lists: only entry 0 is replaced
-} // namespace Marker
 
 // Sets or reads the translation marker of a combo box, list widget or table (0 when unset).
 void SetTranslationMarker(QObject* control, int marker);

@@ -82,12 +82,18 @@ QString TWidgetPrompter::OpenFileName(const QString& filter) {
 }
 
 QString TWidgetPrompter::SaveFileName(const QString& filter) {
+    int chosen = 0;
+    return SaveFileName(filter, chosen);
+}
+
+QString TWidgetPrompter::SaveFileName(const QString& filter, int& chosenFilter) {
     QFileDialog dialog(Parent(), QString(), QString(), QtFilter(filter));
     dialog.setObjectName(QStringLiteral("sdSave"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(DefaultSuffix(filter));
     // The dialog asks before an existing file is replaced, as every save dialog does.
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-               ? dialog.selectedFiles().first()
-               : QString();
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    chosenFilter =
+        std::max(0, int(QtFilter(filter).split(QStringLiteral(";;")).indexOf(dialog.selectedNameFilter())));
+    return accepted ? dialog.selectedFiles().first() : QString();
 }

@@ -11,6 +11,7 @@ public:
     void ErrorMessage(const QString& text) override;
     QString OpenFileName(const QString& filter) override;
     QString SaveFileName(const QString& filter) override;
+    QString SaveFileName(const QString& filter, int& chosenFilter) override;
 
     // The filter of the file dialogs in Qt's form: "Data File(*.dat)|*.dat" gives "Data File (*.dat)".
     static QString QtFilter(const QString& filter);

@@ -2,6 +2,7 @@
 #include "appfixture.h"
 #include "scriptedprompter.h"
 
+#include "app/core/channelcsv.h"
 #include "app/core/globals.h"
 #include "app/core/inifile.h"
 #include "app/core/language.h"
@@ -175,6 +176,9 @@ TEST_F(SettingsTest, InstalledProgramKeepsItsSettingsInTheUserFolder) {
     EXPECT_EQ(SysInfoPath(), UserSysInfoPath());
     EXPECT_EQ(ALL.LanguageName, QStringLiteral("Chinese"));
     EXPECT_EQ(LanguageTexts.Confirmation, QStringLiteral("Shared"));
+    QDir(Dir.path()).mkpath(QStringLiteral("share/quellor/channels"));
+    WriteAppFile(QStringLiteral("share/quellor/channels/Set.csv"), "Location,Name\n");
+    EXPECT_EQ(StockChannelSets(), QStringList{AppPath(QStringLiteral("share/quellor/channels/Set.csv"))});
 
     ALL.PortName = QStringLiteral("COM7");
     ASSERT_TRUE(SaveSysInfo());

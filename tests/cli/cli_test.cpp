@@ -3,6 +3,7 @@
 #include "pdftext.h"
 
 #include <QDate>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -156,12 +157,16 @@ TEST_F(CliTest, NewWritesTheDefaultImageOfTheBand) {
     }
 }
 
-// The report needs no display: whatever platform the environment names, it draws offscreen.
-QProcessEnvironment WithoutDisplay() {
+// The report needs no display: with no platform named it draws offscreen, and a platform named
+// that cannot start without a display gives way to offscreen.
+QProcessEnvironment WithoutDisplay(const QString& platform = QString()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    }
     return env;
 }
 
@@ -170,6 +175,9 @@ TEST_F(CliTest, ReportAsPdfWithoutADisplay) {
         GTEST_SKIP() << "poppler-utils (pdftotext) not installed";
     }
     const QString out = AppPath(QStringLiteral("mixed.pdf"));
+    const CliRun named = Cli({QStringLiteral("report"), Fixture("mixed.dat"), QStringLiteral("-o"), out},
+                             WithoutDisplay(QStringLiteral("xcb")));
+    EXPECT_EQ(named.Exit, 0) << named.Err.constData();
     const CliRun r =
         Cli({QStringLiteral("report"), Fixture("mixed.dat"), QStringLiteral("-o"), out}, WithoutDisplay());
     ASSERT_EQ(r.Exit, 0) << r.Err.constData();
@@ -213,6 +221,52 @@ TEST_F(CliTest, ReportAsPdfWithoutADisplay) {
     EXPECT_EQ(lines.mid(title + 1), expected + QStringList{"2"}) << pages[1].toStdString();
 }
 
+// The tool installed beside both language files with Chinese chosen.
+QString ChineseTool(const QString& dir) {
+    EXPECT_TRUE(QDir().mkpath(dir));
+    const QString tool = dir + QStringLiteral("/quellor-cli");
+    EXPECT_TRUE(QFile::copy(QStringLiteral(QUELLOR_BIN_DIR "/quellor-cli"), tool));
+    for (const char* name : {"English.Ini", "Chinese.Ini"}) {
+        EXPECT_TRUE(QFile::copy(SourceDataDir() + QLatin1String(name), dir + u'/' + QLatin1String(name)));
+    }
+    QFile settings(dir + QStringLiteral("/SysInfo.Ini"));
+    EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[SysInfo]\nLanguage=English|Chinese\nDefaultLanguage=1\n");
+    return tool;
+}
+
+CliRun RunTool(const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(WithoutDisplay());
+    p.start(tool, args);
+    EXPECT_TRUE(p.waitForFinished(20000)) << qPrintable(args.join(u' '));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+// A CSV made in Chinese reads back anywhere: its texts are English whatever the language, while
+// the report is in the language chosen.
+TEST_F(CliTest, ExportIsEnglishInEveryLanguage) {
+    const QString tool = ChineseTool(AppPath(QStringLiteral("zh")));
+    for (const char* name : {"mixed", "vhf", "nonp"}) {
+        const CliRun csv = RunTool(tool, {QStringLiteral("export"), Fixture(name) + QStringLiteral(".dat")});
+        EXPECT_EQ(csv.Exit, 0) << name << csv.Err.constData();
+        EXPECT_EQ(csv.Out, ReadFileBytes(Fixture(name) + QStringLiteral(".csv"))) << name;
+    }
+    if (!HavePdfTools()) {
+        return;
+    }
+    const QString out = AppPath(QStringLiteral("mixed.pdf"));
+    const CliRun report =
+        RunTool(tool, {QStringLiteral("report"), Fixture("mixed.dat"), QStringLiteral("-o"), out});
+    ASSERT_EQ(report.Exit, 0) << report.Err.constData();
+    const QString text = PdfText(out);
+    for (const char* line :
+         {"机型 +Quellor\\(UHF\\)", "静噪等级 +5", "信道号1", "亚音解码 +67.0 +亚音编码 +D023N"}) {
+        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(line)))) << line;
+    }
+}
+
 TEST_F(CliTest, ReportRefusesWhatItCannotReadOrWrite) {
     const QString out = AppPath(QStringLiteral("r.pdf"));
     const struct {
@@ -244,6 +298,99 @@ TEST_F(CliTest, ReportRefusesWhatItCannotReadOrWrite) {
     const CliRun help = Cli({QStringLiteral("report"), QStringLiteral("--help")});
     EXPECT_EQ(help.Exit, 0);
     EXPECT_TRUE(help.Out.contains("Usage: quellor-cli report")) << help.Out.constData();
+}
+
+// Import: each row replaces the channel it names; a refused row writes nothing unless --skip-bad;
+// every refusal and every kept-with-a-change value is one line on stderr naming its row.
+TEST_F(CliTest, ImportCsvIntoADataFile) {
+    const QString base = AppPath(QStringLiteral("base.dat"));
+    const QString stock = QStringLiteral(QUELLOR_BIN_DIR "/channels/PMR446.csv");
+    CliRun r = Cli({QStringLiteral("import"), stock, QStringLiteral("--band"), QStringLiteral("440-480"),
+                    QStringLiteral("-o"), base});
+    ASSERT_EQ(r.Exit, 0) << r.Err.constData();
+    EXPECT_TRUE(r.Err.isEmpty()) << r.Err.constData();
+    const CliRun csv = Cli({QStringLiteral("export"), base});
+    const QList<QByteArray> lines = csv.Out.split('\n');
+    EXPECT_EQ(lines[1], "1,446.00625,446.00625,None,None,Low,Narrow,Yes,No,No,No");
+    EXPECT_EQ(lines[16], "16,446.19375,446.19375,None,None,Low,Narrow,Yes,No,No,No");
+
+    // A file with a refused row: nothing written, exit 3; --skip-bad writes the rest.
+    const QString plan = AppPath(QStringLiteral("plan.csv"));
+    WriteAppFile(QStringLiteral("plan.csv"), "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,Mode\r\n"
+                                             "3,\"Hill, north\",446.5,+,5,Tone,88.5,FM\r\n"
+                                             "4,,446.50071,,,,,FM\r\n"
+                                             "5,,446.6,,,TSQL-R,88.5,FM\r\n");
+    const QByteArray before = ReadFileBytes(base);
+    r = Cli({QStringLiteral("import"), plan, QStringLiteral("--into"), base, QStringLiteral("-o"), base});
+    EXPECT_EQ(r.Exit, 3);
+    EXPECT_TRUE(r.Err.contains("quellor-cli import: row 5: ")) << r.Err.constData();
+    EXPECT_TRUE(r.Err.contains("TSQL-R"));
+    EXPECT_TRUE(r.Err.contains("quellor-cli import: row 4: ")) << "the snapped value is warned of";
+    EXPECT_TRUE(r.Err.contains("446.500710"));
+    EXPECT_EQ(ReadFileBytes(base), before) << "nothing written";
+
+    r = Cli({QStringLiteral("import"), plan, QStringLiteral("--into"), base, QStringLiteral("-o"), base,
+             QStringLiteral("--skip-bad")});
+    EXPECT_EQ(r.Exit, 0) << r.Err.constData();
+    const QList<QByteArray> after = Cli({QStringLiteral("export"), base}).Out.split('\n');
+    EXPECT_EQ(after[1], lines[1]) << "channels no row names keep what the base had";
+    EXPECT_EQ(after[3], "3,446.50000,451.50000,None,88.5,Low,Wide,Yes,No,No,No") << "power and the rest kept";
+    EXPECT_EQ(after[4], "4,446.50000,446.50000,None,None,Low,Wide,Yes,No,No,No");
+    EXPECT_EQ(after[5], lines[5]) << "the refused row's channel is unchanged";
+
+    // Neither or both of --into and --band, or no -o: wrong usage.
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("import"), plan, QStringLiteral("-o"), base},
+          QStringList{QStringLiteral("import"), plan, QStringLiteral("--into"), base,
+                      QStringLiteral("--band"), QStringLiteral("400-470"), QStringLiteral("-o"), base},
+          QStringList{QStringLiteral("import"), plan, QStringLiteral("--band"), QStringLiteral("400-470")}}) {
+        EXPECT_EQ(Cli(args).Exit, 2) << qPrintable(args.join(u' '));
+    }
+}
+
+// Our CHIRP export reads back the same channels, tones and all.
+TEST_F(CliTest, ChirpExportReadsBack) {
+    for (const char* name : {"vhf", "nonp"}) {
+        const CliRun chirp = Cli({QStringLiteral("export"), Fixture(name) + QStringLiteral(".dat"),
+                                  QStringLiteral("--format"), QStringLiteral("chirp")});
+        ASSERT_EQ(chirp.Exit, 0) << chirp.Err.constData();
+        EXPECT_TRUE(chirp.Out.startsWith("Location,Name,Frequency,Duplex,Offset,Tone,"));
+        EXPECT_TRUE(chirp.Out.contains("\r\n"));
+        WriteAppFile(QStringLiteral("back.csv"), chirp.Out);
+        const QString back = AppPath(QStringLiteral("back.dat"));
+        const CliRun in =
+            Cli({QStringLiteral("import"), AppPath(QStringLiteral("back.csv")), QStringLiteral("--into"),
+                 Fixture(name) + QStringLiteral(".dat"), QStringLiteral("-o"), back});
+        ASSERT_EQ(in.Exit, 0) << in.Err.constData();
+        EXPECT_EQ(Cli({QStringLiteral("export"), back}).Out,
+                  Cli({QStringLiteral("export"), Fixture(name) + QStringLiteral(".dat")}).Out)
+            << name;
+    }
+    EXPECT_EQ(
+        Cli({QStringLiteral("export"), Fixture("vhf.dat"), QStringLiteral("--format"), QStringLiteral("xml")})
+            .Exit,
+        2);
+}
+
+// --band takes the band with or without blanks and "MHz"; a band no model offers is refused with
+// the list. Error lines name the command once.
+TEST_F(CliTest, BandFormsAndErrorLines) {
+    for (const char* band : {"136-174", "136 - 174 MHz", "136 - 174MHz", " 136 -174mhz"}) {
+        const QString out = AppPath(QStringLiteral("b.dat"));
+        const CliRun r = Cli({QStringLiteral("new"), QStringLiteral("--band"), QLatin1String(band),
+                              QStringLiteral("-o"), out});
+        EXPECT_EQ(r.Exit, 0) << band << r.Err.constData();
+        EXPECT_EQ(ReadFileBytes(out).mid(5, 3), Hex("136174")) << band;
+    }
+    const CliRun unknown = Cli({QStringLiteral("new"), QStringLiteral("--band"), QStringLiteral("27-72"),
+                                QStringLiteral("-o"), AppPath(QStringLiteral("u.dat"))});
+    EXPECT_EQ(unknown.Exit, 2);
+    EXPECT_TRUE(unknown.Err.startsWith("quellor-cli new: no model offers the band \"27-72\""))
+        << unknown.Err.constData();
+    EXPECT_TRUE(unknown.Err.contains("450 - 470MHz") && unknown.Err.contains("136 - 174MHz"));
+
+    const CliRun read = Cli({QStringLiteral("read")});
+    EXPECT_TRUE(read.Err.startsWith("quellor-cli read: --port is missing")) << read.Err.constData();
 }
 
 } // namespace

@@ -1,22 +1,29 @@
 // The channel table: typing, creating and clearing channels, the selector boxes, the keyboard,
-// the tone picker and the report rows, each checked on the bytes of the image.
+// the tone picker and the texts of the language file, each checked on the bytes of the image.
 #include "appfixture.h"
 #include "guitest.h"
 #include "scriptedprompter.h"
 #include "windowtest.h"
 
+#include "app/core/channelcsv.h"
 #include "app/core/document.h"
 #include "app/core/globals.h"
+#include "app/core/language.h"
 #include "editors/channeltable.h"
 #include "editors/chinfo.h"
 #include "editors/freqreporter.h"
+#include "model/channelops.h"
 
 #include "model/channel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -57,6 +64,13 @@ protected:
         PressKey(Qt::Key_Return);
     }
     QWidget* Editor() const { return Grid->indexWidget(Grid->currentIndex()); }
+    // A click selects a cell; F2 opens its entry or selector.
+    void OpenCell(int channel, int column) {
+        QApplication::setActiveWindow(Table.get()); // a modal dialog that closed leaves none active
+        Grid->setFocus();
+        ClickCell(Grid, Cell(channel, column));
+        PressKey(Qt::Key_F2);
+    }
 
     TScriptedPrompter Prompter;
     TServicesLog Services;
@@ -220,6 +234,8 @@ TEST_F(ChInfoTest, WhichCellsOpenAnEditor) {
     };
     for (const Case& c : cases) {
         ClickCell(Grid, Cell(c.Channel, c.Column));
+        EXPECT_EQ(Editor(), nullptr) << "a click only selects";
+        PressKey(Qt::Key_F2);
         EXPECT_EQ(Editor() != nullptr, c.Opens) << "channel " << c.Channel << " column " << c.Column;
         if (Editor()) {
             PressKey(Qt::Key_Escape);
@@ -247,7 +263,7 @@ TEST_F(ChInfoTest, SelectorBoxesStoreTheirBit) {
     for (const Case& c : cases) {
         SetChannelBytes(3, Hex("00506244 00506244 FFFF FFFF FB FFFFFF"));
         Open();
-        ClickCell(Grid, Cell(3, c.Column));
+        OpenCell(3, c.Column);
         auto* box = qobject_cast<QComboBox*>(Editor());
         ASSERT_NE(box, nullptr) << c.Box;
         EXPECT_EQ(box->objectName(), QLatin1String(c.Box));
@@ -290,7 +306,7 @@ TEST_F(ChInfoTest, ToneBoxesNormaliseWhatIsTyped) {
 TEST_F(ChInfoTest, ChoosingNoneFromTheListClearsTheTone) {
     SetChannelBytes(5, Hex("00506244 00506244 7006 2380 FB FFFFFF"));
     Open();
-    ClickCell(Grid, Cell(5, ChCol::TxTone));
+    OpenCell(5, ChCol::TxTone);
     auto* box = qobject_cast<QComboBox*>(Editor());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->currentText(), QStringLiteral("D023N"));
@@ -327,7 +343,7 @@ TEST_F(ChInfoTest, F4OpensTheSelectorWithItsList) {
 TEST_F(ChInfoTest, DoubleClickOnAToneBoxPicksFromTheTables) {
     SetChannelBytes(6, Hex("00506244 00506244 FFFF FFFF FB FFFFFF"));
     Open();
-    ClickCell(Grid, Cell(6, ChCol::TxTone));
+    OpenCell(6, ChCol::TxTone);
     auto* box = qobject_cast<QComboBox*>(Editor());
     ASSERT_NE(box, nullptr);
     OnNextModal([](QWidget* modal) {
@@ -341,7 +357,7 @@ TEST_F(ChInfoTest, DoubleClickOnAToneBoxPicksFromTheTables) {
 
     // Closing the picker without a pick changes nothing.
     SetModified(false);
-    ClickCell(Grid, Cell(6, ChCol::RxTone));
+    OpenCell(6, ChCol::RxTone);
     box = qobject_cast<QComboBox*>(Editor());
     ASSERT_NE(box, nullptr);
     OnNextModal([](QWidget* modal) { modal->close(); });
@@ -378,32 +394,6 @@ TEST_F(ChInfoTest, EndEditingStoresAnOpenEntry) {
     }
 }
 
-TEST_F(ChInfoTest, ReportRowsOfAWindowNeverShown) {
-    SetChannelBytes(3, Hex("25066044 FFFFFFFF 7006 FFFF 08 FFFFFF"));
-    TfChInfo table;
-    TItemTable rows;
-    table.AddReportRows(rows);
-    table.AddReportRows(rows);
-    const QString section = LanguageTexts.Channel + LanguageTexts.Info;
-    const QList<QStringList> expected = {
-        {"", "", "", ""},
-        {"Channel No.3", "", "", ""},
-        {"RX Frequency", "446.00625", "TX Frequency", ""},
-        {"QT/DQT Dec", "67.0", "QT/DQT Enc", "None"},
-        {"TX Power", "High", "W/N", "Wide"},
-        {"Scan Add", "Yes", "Compander", "Yes"},
-        {"Scrambler", "Yes", "Busy Lock", "Yes"},
-    };
-    ASSERT_EQ(rows.size(), 2 * expected.size()) << "each call appends the section once";
-    for (int i = 0; i < rows.size(); ++i) {
-        const TItemRecord& r = rows[i];
-        const QStringList& e = expected[i % expected.size()];
-        EXPECT_EQ(r.TypeID, 8);
-        EXPECT_EQ(r.TypeName, section);
-        EXPECT_EQ(QStringList({r.AField, r.AValue, r.BField, r.BValue}), e) << i;
-    }
-}
-
 TEST_F(ChInfoTest, TextsComeFromTheLanguageFile) {
     WriteAppFile(QStringLiteral("Test.Ini"), R"([fChInfo]
 fChInfo.Caption=Channels
@@ -436,12 +426,318 @@ cbHave.1=Nope
     // The first entry of the list is no tone, even when its text differs from the no-tone text.
     SetChannelBytes(1, Hex("00506244 00506244 7006 7006 FB FFFFFF"));
     Model->AllChanged();
-    ClickCell(Grid, Cell(1, ChCol::TxTone));
+    OpenCell(1, ChCol::TxTone);
     auto* editor = qobject_cast<QComboBox*>(Editor());
     ASSERT_NE(editor, nullptr);
     editor->setCurrentIndex(0);
     emit editor->activated(0);
     EXPECT_EQ(ChannelBytes(1).mid(10, 2), Hex("FFFF"));
+}
+
+// Moving is not editing: a click or an arrow key over a selector cell only moves; nothing changes.
+TEST_F(ChInfoTest, ArrowKeysOverSelectorCellsChangeNothing) {
+    for (int c = 1; c <= 3; ++c) {
+        SetChannelBytes(c, Hex("00506244 00506244 FFFF FFFF FB FFFFFF"));
+    }
+    Open();
+    const TRadioImage before = ALL.RadioImage;
+    ClickCell(Grid, Cell(2, ChCol::Power));
+    EXPECT_EQ(Editor(), nullptr);
+    for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up}) {
+        PressKey(key);
+        EXPECT_EQ(Editor(), nullptr);
+    }
+    EXPECT_EQ(ALL.RadioImage, before);
+    EXPECT_EQ(Grid->currentIndex(), Cell(2, ChCol::Power));
+    // Escape closes an open selector without a change.
+    PressKey(Qt::Key_Return);
+    ASSERT_NE(qobject_cast<QComboBox*>(Editor()), nullptr);
+    PressKey(Qt::Key_Escape);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(ALL.RadioImage, before);
+}
+
+// Channels selected by their numbers (click, Shift-click, Ctrl-click) take a choice made in one
+// of them, as one step.
+TEST_F(ChInfoTest, AChoiceInOneOfSeveralSelectedChannelsSetsThemAll) {
+    for (int c = 1; c <= 5; ++c) {
+        SetChannelBytes(c, Hex("00506244 00506244 FFFF FFFF FB FFFFFF"));
+    }
+    SetChannelBytes(6, Hex("00506244 FFFFFFFF FFFF FFFF FB FFFFFF")); // receive-only
+    Open();
+    ClickCell(Grid, Cell(2, ChCol::Number));
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      Grid->visualRect(Cell(4, ChCol::Number)).center());
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      Grid->visualRect(Cell(6, ChCol::Number)).center());
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      Grid->visualRect(Cell(8, ChCol::Number)).center());
+    EXPECT_EQ(Table->SelectedChannels(), TChannelList({2, 3, 4, 6, 8}));
+    EXPECT_TRUE(Table->WholeChannelsSelected());
+
+    const struct {
+        int Column;
+        int Item;          // for a selector
+        const char* Tone;  // for a tone box
+        int Offset;        // record byte to check
+        const char* Bytes; // in channels 2, 3, 4
+    } cases[] = {
+        {ChCol::Power, 0, nullptr, 12, "F3"},
+        {ChCol::Width, 1, nullptr, 12, "F7"},
+        {ChCol::TxTone, 0, "88.5", 10, "8508"},
+    };
+    for (const auto& c : cases) {
+        const qsizetype steps = Document().History().count();
+        Grid->selectionModel()->setCurrentIndex(Cell(3, c.Column), QItemSelectionModel::NoUpdate);
+        Grid->setFocus();
+        PressKey(Qt::Key_F2);
+        auto* box = qobject_cast<QComboBox*>(Editor());
+        ASSERT_NE(box, nullptr) << c.Column;
+        if (c.Tone) {
+            box->setEditText(QLatin1String(c.Tone));
+            PressKey(Qt::Key_Return);
+        } else {
+            box->setCurrentIndex(c.Item);
+            emit box->activated(c.Item);
+        }
+        for (int channel : {2, 3, 4}) {
+            EXPECT_EQ(ChannelBytes(channel).mid(c.Offset, c.Tone ? 2 : 1), Hex(c.Bytes)) << channel;
+        }
+        EXPECT_EQ(ChannelBytes(1).mid(12, 1), Hex("FB")) << "an unselected channel keeps its value";
+        EXPECT_FALSE(HoldsChannel(ALL.RadioImage, 8)) << "an empty selected channel stays empty";
+        if (c.Tone) {
+            EXPECT_EQ(ChannelBytes(6).mid(10, 2), Hex("FFFF"))
+                << "no transmit tone without a transmit frequency";
+        } else {
+            EXPECT_EQ(ChannelBytes(6).mid(12, 1), ChannelBytes(2).mid(12, 1));
+        }
+        EXPECT_EQ(Document().History().count(), steps + 1) << "one undo step";
+    }
+    Document().History().undo();
+    EXPECT_EQ(ChannelBytes(3).mid(10, 2), Hex("FFFF"));
+}
+
+// The row commands on the selected channels; each is one undo step, and Undo restores the table.
+TEST_F(ChInfoTest, RowCommandsAreOneStepEach) {
+    auto rx = [this](int channel) { return Model->Text(channel - 1, ChCol::RxFreq); };
+    const char* fixture[] = {"00000144", "00000244", "00000344", "00000444"}; // 440.1 .. 440.4
+    for (int c = 1; c <= 4; ++c) {
+        SetChannelBytes(c, Hex(fixture[c - 1]) + Hex(fixture[c - 1]) + Hex("FFFF FFFF FB FFFFFF"));
+    }
+    SetChannelBytes(16, Hex("00006044 00006044 FFFF FFFF FB FFFFFF"));
+    Open();
+    const TRadioImage start = ALL.RadioImage;
+    auto selectRows = [this](int first, int last) {
+        Table->SelectChannels([&] {
+            TChannelList l;
+            for (int c = first; c <= last; ++c) {
+                l.append(c);
+            }
+            return l;
+        }());
+    };
+
+    selectRows(2, 3);
+    Grid->setFocus();
+    PressKey(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier); // move down
+    EXPECT_EQ(
+        QStringList({rx(2), rx(3), rx(4)}),
+        QStringList({QStringLiteral("440.40000"), QStringLiteral("440.20000"), QStringLiteral("440.30000")}));
+    EXPECT_EQ(Table->SelectedChannels(), TChannelList({3, 4})) << "the selection moves along";
+
+    Prompter.Answers = {Msg::No};
+    selectRows(1, 2);
+    PressKey(Qt::Key_Insert);
+    EXPECT_EQ(Prompter.Texts().value(0), LangText("InsertFallsOff").arg(QStringLiteral("16")));
+    EXPECT_EQ(rx(1), QStringLiteral("440.10000")) << "No: nothing moves";
+    Prompter.Answers = {Msg::Yes};
+    PressKey(Qt::Key_Insert);
+    EXPECT_TRUE(rx(1).isEmpty());
+    EXPECT_TRUE(rx(2).isEmpty());
+    EXPECT_EQ(rx(3), QStringLiteral("440.10000"));
+
+    selectRows(1, 2);
+    PressKey(Qt::Key_Delete, Qt::ControlModifier); // delete and shift up
+    EXPECT_EQ(rx(1), QStringLiteral("440.10000"));
+
+    selectRows(1, 1);
+    Table->RunChannelCommand(TChannelCommand::Sort);
+    EXPECT_EQ(rx(2), QStringLiteral("440.20000")) << "one channel selected sorts the whole table";
+
+    selectRows(1, 1);
+    PressKey(Qt::Key_Delete);
+    EXPECT_TRUE(rx(1).isEmpty());
+    EXPECT_EQ(ChannelBytes(1), QByteArray(16, char(0xFF)));
+
+    EXPECT_EQ(Document().History().count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        Document().History().undo();
+    }
+    EXPECT_EQ(ALL.RadioImage, start);
+    EXPECT_FALSE(Document().History().canUndo());
+}
+
+// A cell range: Delete (and Cut) clear only frequencies and tones; Copy gives the texts as
+// tab-separated rows.
+TEST_F(ChInfoTest, CellRangesClearWhatMayBeEmptyAndCopyTheirTexts) {
+    SetChannelBytes(1, Hex("00506244 00506244 7006 7006 FB FFFFFF"));
+    SetChannelBytes(2, Hex("00606244 00606244 FFFF 2380 FB FFFFFF"));
+    Open();
+    Grid->selectionModel()->select(QItemSelection(Cell(1, ChCol::TxFreq), Cell(2, ChCol::Power)),
+                                   QItemSelectionModel::ClearAndSelect);
+    Grid->setFocus();
+    PressKey(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("446.25000\t67.0\t67.0\tHigh\n446.26000\tNone\tD023N\tHigh\n"));
+    PressKey(Qt::Key_Delete);
+    EXPECT_EQ(ChannelBytes(1), Hex("00506244 FFFFFFFF FFFF FFFF FB FFFFFF")) << "power stays";
+    EXPECT_EQ(ChannelBytes(2), Hex("00606244 FFFFFFFF FFFF FFFF FB FFFFFF"));
+    EXPECT_EQ(Document().History().count(), 1);
+}
+
+// Cells that need a look are coloured and say why.
+TEST_F(ChInfoTest, CellsThatNeedALookSayWhy) {
+    SelectBand("400 - 470MHz");
+    SetChannelBytes(1, Hex("00006048 00006048 FFFF FFFF FB FFFFFF")); // 480: outside the band
+    SetChannelBytes(2, Hex("00006044 00000046 FFFF FFFF FB FFFFFF")); // TX 460: 14 MHz away
+    SetChannelBytes(3, Hex("00506244 00506244 7006 7006 FB FFFFFF")); // twice, with channel 4
+    SetChannelBytes(4, Hex("00506244 00506244 7006 7006 FB FFFFFF"));
+    SetChannelBytes(5, Hex("00506244 00506244 7006 2380 FB FFFFFF")); // other tones: no look
+    Open();
+    auto tip = [this](int channel, int column) {
+        return Model->data(Cell(channel, column), Qt::ToolTipRole).toString();
+    };
+    EXPECT_EQ(tip(1, ChCol::RxFreq), LangText("LookOutsideBand").arg(QStringLiteral("400 - 470MHz")));
+    EXPECT_TRUE(tip(2, ChCol::RxFreq).isEmpty());
+    EXPECT_EQ(tip(2, ChCol::TxFreq), LangText("LookFarShift"));
+    EXPECT_EQ(tip(3, ChCol::RxFreq), LangText("LookTwice").arg(4));
+    EXPECT_EQ(tip(4, ChCol::RxFreq), LangText("LookTwice").arg(3));
+    EXPECT_TRUE(tip(5, ChCol::RxFreq).isEmpty());
+    EXPECT_TRUE(Model->data(Cell(1, ChCol::RxFreq), Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(Model->data(Cell(5, ChCol::RxFreq), Qt::BackgroundRole).isValid());
+}
+
+// Fill frequencies from its dialog: a 16-channel ladder from 446.00625 MHz in 12.5 kHz steps.
+TEST_F(ChInfoTest, FillFrequenciesMakesALadder) {
+    Open();
+    Grid->setFocus();
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    OnNextModal([](QWidget* modal) {
+        Find<QLineEdit>(modal, "eStart")->setText(QStringLiteral("446.00625"));
+        Find<QComboBox>(modal, "cbStep")->setCurrentIndex(2);
+        EXPECT_EQ(Find<QComboBox>(modal, "cbStep")->currentText(), QStringLiteral("12.50"));
+        static_cast<QDialog*>(modal)->accept();
+    });
+    ASSERT_TRUE(Table->RunChannelCommand(TChannelCommand::Fill));
+    EXPECT_EQ(Model->Text(0, ChCol::RxFreq), QStringLiteral("446.00625"));
+    EXPECT_EQ(Model->Text(15, ChCol::RxFreq), QStringLiteral("446.19375"));
+    EXPECT_EQ(Model->Text(15, ChCol::Power), QStringLiteral("High")) << "new channels as typing makes them";
+    EXPECT_EQ(Document().History().count(), 1);
+    EXPECT_TRUE(Prompter.Messages.isEmpty()) << "nothing to warn of";
+
+    // A ladder past the model's range changes nothing and says so, once.
+    OnNextModal([](QWidget* modal) {
+        Find<QLineEdit>(modal, "eStart")->setText(QStringLiteral("649.9"));
+        static_cast<QDialog*>(modal)->accept();
+    });
+    EXPECT_FALSE(Table->RunChannelCommand(TChannelCommand::Fill));
+    EXPECT_EQ(Model->Text(0, ChCol::RxFreq), QStringLiteral("446.00625"));
+    EXPECT_EQ(Prompter.Messages.size(), 1);
+}
+
+// The clipboard by keyboard: whole channels go out as this program's CSV columns, tab-separated,
+// with the header in English, and come back in where the table's current row is.
+TEST_F(ChInfoTest, CopyAndPasteChannelsByKeyboard) {
+    SetChannelBytes(1, Hex("25066044 25066044 7006 2380 F3 FFFFFF"));
+    SetChannelBytes(2, Hex("00006144 FFFFFFFF FFFF FFFF FF FFFFFF"));
+    Open();
+    Table->SelectChannels({1, 2});
+    Grid->setFocus();
+    PressKey(Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied.section(u'\n', 0, 0), QuellorCsvHeader().join(u'\t'));
+    EXPECT_EQ(copied.section(u'\n', 1, 1),
+              QStringLiteral("1\t446.00625\t446.00625\t67.0\tD023N\tLow\tWide\tNo\tNo\tNo\tNo"));
+
+    Grid->setCurrentIndex(Cell(9, ChCol::RxFreq));
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ChannelBytes(9), ChannelBytes(1));
+    EXPECT_EQ(ChannelBytes(10).left(13), ChannelBytes(2).left(13));
+    EXPECT_EQ(Document().History().count(), 1) << "a paste is one step";
+
+    // Past the end: nothing changes, and the user is told.
+    Grid->setCurrentIndex(Cell(16, ChCol::RxFreq));
+    const TRadioImage before = ALL.RadioImage;
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ALL.RadioImage, before);
+    EXPECT_EQ(Prompter.Texts().value(0), LangText("PastePastEnd").arg(2).arg(16));
+
+    // Cut clears the channels it copies.
+    Table->SelectChannels({9});
+    PressKey(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(HoldsChannel(ALL.RadioImage, 9));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("446.00625")));
+}
+
+TEST_F(ChInfoTest, PastedTextGoesThroughTheChecksOfTyping) {
+    for (int c = 1; c <= 8; ++c) {
+        SetChannelBytes(c, Hex("00006044 00006044 FFFF FFFF FB FFFFFF"));
+    }
+    Open();
+    auto paste = [this](const QString& text, int channel, int column) {
+        QGuiApplication::clipboard()->setText(text);
+        Grid->selectionModel()->setCurrentIndex(Cell(channel, column), QItemSelectionModel::NoUpdate);
+        Prompter.Messages.clear();
+        return Table->RunChannelCommand(TChannelCommand::Paste);
+    };
+    // One value onto the cells of eight channels in one column.
+    Grid->selectionModel()->select(QItemSelection(Cell(1, ChCol::Power), Cell(8, ChCol::Power)),
+                                   QItemSelectionModel::ClearAndSelect);
+    ASSERT_TRUE(paste(QStringLiteral("Low"), 1, ChCol::Power));
+    for (int c = 1; c <= 8; ++c) {
+        EXPECT_EQ(Model->Text(c - 1, ChCol::Power), QStringLiteral("Low")) << c;
+    }
+    Grid->clearSelection();
+
+    // A spreadsheet's rows without header, and CHIRP's rows.
+    ASSERT_TRUE(
+        paste(QStringLiteral("7\t446.1\t\tNone\tNone\tHigh\tNarrow\tYes\tNo\tNo\tNo\n"), 12, ChCol::RxFreq));
+    EXPECT_EQ(Model->Text(11, ChCol::RxFreq), QStringLiteral("446.10000")) << "placed at the current row";
+    EXPECT_EQ(Model->Text(11, ChCol::Width), QStringLiteral("Narrow"));
+    ASSERT_TRUE(paste(CsvLine(ChirpCsvHeader()) +
+                          QStringLiteral("\r\n1,,446.5,,,TSQL,88.5,88.5,023,NN,023,,NFM,,,Low\r\n"),
+                      13, ChCol::RxFreq));
+    EXPECT_EQ(Model->Text(12, ChCol::RxTone), QStringLiteral("88.5"));
+
+    // Several values off the raster or the band: one summary.
+    ASSERT_TRUE(paste(QStringLiteral("446.0071\n480\n"), 1, ChCol::RxFreq));
+    EXPECT_EQ(Prompter.Messages.size(), 1);
+    EXPECT_EQ(Model->Text(0, ChCol::RxFreq), QStringLiteral("446.00500"));
+
+    // Bad values: the message names the row and the column, and nothing changes.
+    const TRadioImage before = ALL.RadioImage;
+    const qsizetype steps = Document().History().count();
+    const struct {
+        const char* Text;
+        int Column;
+        QString Row;
+        const char* Names;
+    } bad[] = {
+        {"446.1\nhello\n", ChCol::RxFreq, LangText("ChannelLine").arg(3).arg(QString()), "RX Frequency"},
+        {"446.1\n700\n", ChCol::TxFreq, LangText("ChannelLine").arg(3).arg(QString()), "TX Frequency"},
+        {"Medium", ChCol::Power, LangText("ChannelLine").arg(2).arg(QString()), "Medium"},
+        {"1\t446.1\t\tNone\tNone\tHuge\tWide\tYes\tNo\tNo\tNo\n", ChCol::RxFreq,
+         LangText("PasteRow").arg(QStringLiteral("1"), QString()), "TX Power"},
+    };
+    for (const auto& b : bad) {
+        EXPECT_FALSE(paste(QLatin1String(b.Text), 2, b.Column)) << b.Text;
+        ASSERT_EQ(Prompter.Messages.size(), 1) << b.Text;
+        const QString message = Prompter.Messages[0].Text;
+        EXPECT_TRUE(message.startsWith(b.Row)) << "names the row: " << qPrintable(message);
+        EXPECT_TRUE(message.contains(QLatin1String(b.Names))) << "and the column: " << qPrintable(message);
+        EXPECT_EQ(ALL.RadioImage, before) << b.Text;
+    }
+    EXPECT_EQ(Document().History().count(), steps);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The function settings window: its controls from the image, the bytes a store writes, the VOX
-// panel, the report rows and closing inside the main window's frame.
+// panel and closing inside the main window's frame.
 #include "editortest.h"
 #include "guitest.h"
 
@@ -134,77 +134,6 @@ TEST_F(FunctionSettingsTest, VoxSwitchEnablesThePanelAndKeepsItsValues) {
     EXPECT_FALSE(w.chVoxInhibit->isEnabled());
     EXPECT_EQ(ImageBytes(307, 3), Hex("00 01 01")) << "level and inhibit keep what the controls show";
     EXPECT_EQ(w.seVoxLevel->value(), 2);
-}
-
-TEST_F(FunctionSettingsTest, ReportRowsOfTheNewImage) {
-    TfBFunSet w;
-    TItemTable rows;
-    w.AddReportRows(rows);
-    ASSERT_EQ(rows.size(), 14);
-    const QStringList fields = {
-        "Squelch level",       "Side Key",           "TX Time Out",  "Scan",          "Voice",
-        "Voice Annunciation",  "Incept Alarm",       "Battery Save", "Epilogue",      "Clew Voice",
-        "High Vol Inhibit Tx", "Low Vol Inhibit Tx", "VOX Function", "VOX Gain Level"};
-    const QStringList values = {"5",
-                                "Monmome",
-                                "180",
-                                "Off",
-                                "On",
-                                "Chinese",
-                                "Off",
-                                "1:3",
-                                "Type-1",
-                                LanguageTexts.Open,
-                                LanguageTexts.Open,
-                                LanguageTexts.Open,
-                                LanguageTexts.Close,
-                                "6"};
-    for (int i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].TypeID, 9);
-        EXPECT_EQ(rows[i].TypeName, "Function Setting");
-        EXPECT_EQ(rows[i].AField, fields[i]) << i;
-        EXPECT_EQ(rows[i].AValue, values[i]) << i;
-        EXPECT_TRUE(rows[i].BField.isEmpty() && rows[i].BValue.isEmpty());
-    }
-}
-
-TEST_F(FunctionSettingsTest, ReportIsTheSameOpenOrNot) {
-    ALL.RadioImage[306] = 1;
-    ALL.RadioImage[307] = 1;
-    ALL.RadioImage[321] = 9;
-    TItemTable closed;
-    {
-        TfBFunSet w;
-        w.AddReportRows(closed);
-    }
-    TItemTable open;
-    TfBFunSet w;
-    w.show();
-    w.AddReportRows(open);
-    ASSERT_EQ(closed.size(), open.size());
-    for (int i = 0; i < open.size(); ++i) {
-        EXPECT_EQ(closed[i].AField, open[i].AField);
-        EXPECT_EQ(closed[i].AValue, open[i].AValue);
-    }
-    EXPECT_EQ(open[0].AValue, "9");
-    EXPECT_EQ(open[3].AValue, "On");
-    EXPECT_EQ(open[12].AValue, LanguageTexts.Open);
-}
-
-TEST_F(FunctionSettingsTest, ReportInTheChosenLanguage) {
-    StartInLanguage("English|Chinese", 1);
-    ASSERT_EQ(ALL.LanguageName, "Chinese");
-    TfBFunSet w;
-    TItemTable rows;
-    w.AddReportRows(rows);
-    ASSERT_EQ(rows.size(), 14);
-    EXPECT_EQ(rows[0].TypeName, w.windowTitle());
-    EXPECT_NE(rows[0].TypeName, "Function Setting");
-    EXPECT_EQ(rows[5].AValue, w.cbVoice->itemText(1)) << "Voice Annunciation Chinese, in Chinese";
-    EXPECT_NE(rows[5].AValue, "Chinese");
-    EXPECT_EQ(rows[2].AValue, "180") << "only the first time-out entry is translated";
-    EXPECT_EQ(rows[9].AValue, LanguageTexts.Open);
-    EXPECT_EQ(rows[9].AValue, QString::fromUtf8("已启动"));
 }
 
 TEST_F(FunctionSettingsTest, FollowsSettingsChangedElsewhere) {

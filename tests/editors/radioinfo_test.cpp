@@ -1,5 +1,5 @@
-// The radio information window: serial number and write time as shown, the serial editing path
-// and the report heading.
+// The radio information window: serial number and write time as shown, and the serial editing
+// path.
 #include "editortest.h"
 #include "guitest.h"
 
@@ -68,40 +68,6 @@ TEST_F(RadioInfoTest, SerialIsReadOnlyUnlessEditable) {
     QTest::keyClicks(w.cxSerial, "0123456789ABCDEFGH");
     EXPECT_EQ(ImageBytes(352, 16), QByteArray("AB-10123456789AB")) << "sixteen characters at most";
     EXPECT_EQ(ImageBytes(368, 7), QByteArray(reinterpret_cast<const char*>(before.data()) + 368, 7));
-}
-
-TEST_F(RadioInfoTest, ReportHeadingOpenOrNot) {
-    SetBytes(352, Hex("41 42 31 32 2D 58 00 00 00 00 00 00 00 00 00 00"));
-    TMainTable table;
-    {
-        TfInfoMsg never;
-        never.AddReportInfo(table);
-    }
-    TfInfoMsg w;
-    w.show();
-    w.AddReportInfo(table);
-    ASSERT_EQ(table.size(), 2);
-    for (const TMainRecord& r : table) {
-        EXPECT_EQ(r.Title, "Quellor");
-        EXPECT_EQ(r.AField, "Model Type");
-        EXPECT_EQ(r.AValue, ALL.ModelName);
-        EXPECT_EQ(r.BField, "Frequency[MHz]");
-        EXPECT_EQ(r.BValue, ALL.BandText);
-        EXPECT_EQ(r.CField, "Serial Number");
-        EXPECT_EQ(r.CValue, QStringLiteral("AB12 X") + QString(10, u' '));
-        EXPECT_TRUE(r.DFiled.isEmpty() && r.DValue.isEmpty());
-    }
-}
-
-TEST_F(RadioInfoTest, ReportHeadingInTheChosenLanguage) {
-    StartInLanguage("English|Chinese", 1);
-    TMainTable table;
-    TfInfoMsg w;
-    w.AddReportInfo(table);
-    ASSERT_EQ(table.size(), 1);
-    EXPECT_EQ(table[0].AField, QString::fromUtf8("机型"));
-    EXPECT_EQ(table[0].CField, QString::fromUtf8("序列号"));
-    EXPECT_EQ(table[0].AValue, ALL.ModelName);
 }
 
 } // namespace

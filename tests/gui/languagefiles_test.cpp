@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "app/widgets/formtexts.h"
 #include "editors/binfoedit.h"
+#include "editors/channeldialogs.h"
 #include "editors/chinfo.h"
 #include "editors/embeddedmessage.h"
 #include "editors/functionsettings.h"
@@ -49,6 +50,8 @@ const TWindowEntry Windows[] = {
     {"fPassWord", Make<TfPassWord>, true},
     {"fEmbeddedMessage", Make<TfEmbeddedMessage>, true},
     {"fTestFrequency", Make<TfTestFrequency>, true},
+    {"fFillFrequencies", Make<TfFillFrequencies>, false},
+    {"fRepeaterOffset", Make<TfRepeaterOffset>, false},
     {"fModel", Make<TfModel>, false},
     {"fSetLanguage", Make<TfSetLanguage>, false},
     {"fSetPort", Make<TfSetPort>, true, "^cxPort\\d+\\.Caption$"}, // "Port:" + n

@@ -9,17 +9,21 @@
 #include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/inifile.h"
+#include "app/core/language.h"
 #include "app/mainwindow.h"
 #include "editors/binfoedit.h"
 #include "editors/channeltable.h"
 #include "editors/chinfo.h"
+#include "editors/freqreporter.h"
 #include "editors/languagedialog.h"
 
 #include "model/channel.h"
 #include "model/codecs.h"
+#include "model/image.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
@@ -28,6 +32,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QScopeGuard>
@@ -142,8 +147,11 @@ TEST_F(MainWindowTest, FirstShowCompletesTheStart) {
 TEST_F(MainWindowTest, MenuShortcutsAreExactlyThese) {
     Open();
     const std::pair<const char*, const char*> shortcuts[] = {
-        {"N1", "Ctrl+N"}, {"O1", "Ctrl+O"},    {"S2", "Ctrl+S"}, {"A1", "Ctrl+A"}, {"P2", "Ctrl+P"},
-        {"V2", "Ctrl+V"}, {"nExit", "Ctrl+X"}, {"R1", "Ctrl+R"}, {"W2", "Ctrl+W"}, {"E1", ""},
+        {"N1", "Ctrl+N"},   {"O1", "Ctrl+O"},    {"S2", "Ctrl+S"},     {"A1", "Ctrl+A"},
+        {"P2", "Ctrl+P"},   {"V2", "Ctrl+V"},    {"nExit", "Ctrl+X"},  {"R1", "Ctrl+R"},
+        {"W2", "Ctrl+W"},   {"E1", ""},          {"nUndo", "Ctrl+Z"},  {"nRedo", "Ctrl+Y"},
+        {"nCut", "Ctrl+X"}, {"nCopy", "Ctrl+C"}, {"nPaste", "Ctrl+V"}, {"nSelectAll", "Ctrl+A"},
+        {"nDelete", "Del"}, {"nInsert", "Ins"},
     };
     for (const auto& [name, keys] : shortcuts) {
         EXPECT_EQ(Find<QAction>(Frame.get(), name)->shortcut(), QKeySequence(QLatin1String(keys))) << name;
@@ -157,19 +165,33 @@ TEST_F(MainWindowTest, MenuShortcutsAreExactlyThese) {
     }
 }
 
-TEST_F(MainWindowTest, ShortcutsReachTheirCommandsFromTheTable) {
+// While the channel table has the focus, the editing keys act on its channels; elsewhere the File
+// menu keeps its traditional Ctrl+A (Save As), Ctrl+V (Print Preview) and Ctrl+X (Exit).
+TEST_F(MainWindowTest, EditingKeysBelongToTheTableTheFileMenuKeepsTheRest) {
     Open();
+    TypeInTable(1, QStringLiteral("446"));
+    PressKey(Qt::Key_Return);
     Table()->Grid()->setFocus();
     PressKey(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(Prompter.SaveDialogs, 1) << "Ctrl+A is Save As, not select all";
+    EXPECT_EQ(Prompter.SaveDialogs, 0) << "Ctrl+A in the table selects all";
+    EXPECT_EQ(Table()->SelectedChannels().size(), 16);
+    PressKey(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(Frame->isVisible()) << "Ctrl+X in the table cuts, it does not exit";
+    EXPECT_TRUE(Table()->Model()->Text(0, ChCol::RxFreq).isEmpty()) << "the channels were cut";
     Document().MarkSaved(AppPath(QStringLiteral("old.dat")));
     PressKey(Qt::Key_N, Qt::ControlModifier);
-    EXPECT_TRUE(Document().DataFileName().isEmpty()) << "Ctrl+N is New";
+    EXPECT_TRUE(Document().DataFileName().isEmpty()) << "Ctrl+N is New from the table too";
+
     // In an entry the editing keys stay the entry's.
     TypeInTable(2, QStringLiteral("446"));
     PressKey(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(Prompter.SaveDialogs, 1);
+    EXPECT_EQ(Prompter.SaveDialogs, 0);
     PressKey(Qt::Key_Escape);
+
+    // Outside the table the File menu's keys hold.
+    Tree()->setFocus();
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Prompter.SaveDialogs, 1) << "Ctrl+A is Save As";
 }
 
 TEST_F(MainWindowTest, ViewCommandsShowAndHideTheBars) {
@@ -557,6 +579,291 @@ TEST_F(MainWindowTest, LanguageChangeRetextsEverything) {
     EXPECT_EQ(Find<QAction>(Frame.get(), "N1")->text(), QStringLiteral("&New"));
     EXPECT_EQ(ChannelNode(5)->text(0), QStringLiteral("No. -  5"));
     EXPECT_EQ(Panel(3), QStringLiteral("Port: ") + ALL.PortName);
+}
+
+// New, Open, the model change and closing: after No, or Yes and a save that succeeded, the
+// command goes on; after Yes and a save cancelled or failed, everything stays as it was. The data
+// are a frequency typed into the table, as a user types it.
+TEST_F(MainWindowTest, DiscardingAsksAndASaveThatDoesNotHappenKeepsTheData) {
+    enum class Answer { No, YesSaved, YesCancelled, YesFailed };
+    enum class Command { New, Open, Model, Close };
+    const QString other = AppPath(QStringLiteral("other.dat"));
+    {
+        FirstShowData();
+        TRadioState state = ALL;
+        ResetImage(state, BandList, QDateTime::currentDateTime());
+        ASSERT_TRUE(SaveDataFile(state, other));
+    }
+    for (const Command command : {Command::New, Command::Open, Command::Model, Command::Close}) {
+        for (const Answer answer : {Answer::No, Answer::YesSaved, Answer::YesCancelled, Answer::YesFailed}) {
+            const std::string name = std::to_string(int(command)) + "/" + std::to_string(int(answer));
+            fMaindb.DataModuleCreate(Dir.path() + u'/');
+            Open();
+            TypeInTable(1, QStringLiteral("455.1"));
+            PressKey(Qt::Key_Return);
+            ASSERT_EQ(Table()->Model()->Text(0, ChCol::RxFreq), QStringLiteral("455.10000")) << name;
+            ASSERT_TRUE(ALL.Modified);
+            const TRadioImage typed = ALL.RadioImage;
+            const QString target = AppPath(QStringLiteral("kept.dat"));
+            QFile::remove(target);
+            Prompter.Messages.clear();
+            Prompter.Errors.clear();
+            Prompter.Answers.clear();
+            if (command == Command::Model) {
+                Prompter.Answers << Msg::Yes; // "ClearData"
+            } else if (command == Command::Close) {
+                Prompter.Answers << Msg::Yes; // "ExitProgram"
+            }
+            Prompter.Answers << (answer == Answer::No ? Msg::No : Msg::Yes);
+            Prompter.SaveNames.clear();
+            if (answer == Answer::YesSaved) {
+                Prompter.SaveNames << target;
+            } else if (answer == Answer::YesFailed) {
+                Prompter.SaveNames << AppPath(QStringLiteral("no/such/dir/kept.dat"));
+            }
+            Prompter.OpenNames = {other};
+            bool closed = false;
+            switch (command) {
+            case Command::New:
+                Frame->RunCommand(Cmd::New);
+                break;
+            case Command::Open:
+                Frame->RunCommand(Cmd::Open);
+                break;
+            case Command::Model:
+                OnNextModal([](QWidget* modal) {
+                    Find<QComboBox>(modal, "cbCopmut")->setCurrentText(QStringLiteral("Quellor(VHF)"));
+                    static_cast<QDialog*>(modal)->accept();
+                });
+                Frame->RunCommand(Cmd::ModelInformation);
+                break;
+            case Command::Close:
+                closed = Frame->close();
+                break;
+            }
+            ProcessEvents();
+            EXPECT_TRUE(Prompter.Texts().contains(LanguageTexts.SaveProgram)) << name;
+            const bool goesOn = answer == Answer::No || answer == Answer::YesSaved;
+            if (command == Command::Close) {
+                EXPECT_EQ(closed, goesOn) << name;
+            }
+            if (goesOn && command != Command::Close) {
+                EXPECT_NE(ALL.RadioImage, typed) << name;
+                EXPECT_EQ(ALL.ModelName,
+                          QLatin1String(command == Command::Model ? "Quellor(VHF)" : "Quellor(UHF)"))
+                    << name;
+            } else if (!goesOn) {
+                EXPECT_EQ(ALL.RadioImage, typed) << name << ": the typed channel is still there";
+                EXPECT_TRUE(ALL.Modified) << name;
+                EXPECT_EQ(ALL.ModelName, QStringLiteral("Quellor(UHF)")) << name;
+                EXPECT_TRUE(Document().DataFileName().isEmpty()) << name;
+            }
+            if (answer == Answer::YesSaved) {
+                const QByteArray file = ReadFileBytes(target);
+                EXPECT_EQ(file.mid(ChannelOffset(1), 4), Hex("00005145")) << name << ": saved first";
+                EXPECT_EQ(file.left(8), Hex("50544B5049450470")) << name << ": under the model of its data";
+            } else {
+                EXPECT_FALSE(QFile::exists(target)) << name;
+            }
+            EXPECT_EQ(Prompter.Errors.size(), answer == Answer::YesFailed ? 1 : 0) << name;
+            Frame.reset();
+            ProcessEvents();
+        }
+    }
+}
+
+// Undo and Redo reach every kind of change: table edits, a store of the edit window, a completed
+// read and a model change; the title's mark shows unsaved changes and goes when undone to the save.
+TEST_F(MainWindowTest, UndoAndRedoAcrossEveryKindOfChange) {
+    Open();
+    auto* undo = Find<QAction>(Frame.get(), "nUndo");
+    auto* redo = Find<QAction>(Frame.get(), "nRedo");
+    ASSERT_TRUE(undo && redo);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(Frame->isWindowModified());
+
+    TypeInTable(1, QStringLiteral("446.00625"));
+    PressKey(Qt::Key_Return);
+    Prompter.SaveNames = {AppPath(QStringLiteral("saved.dat"))};
+    Frame->RunCommand(Cmd::Save);
+    EXPECT_FALSE(Frame->isWindowModified());
+    const TRadioImage saved = ALL.RadioImage;
+
+    TypeInTable(2, QStringLiteral("446.1"));
+    PressKey(Qt::Key_Return);
+    EXPECT_TRUE(Frame->isWindowModified());
+    EXPECT_TRUE(Title().endsWith(u'*') || Title().contains(QStringLiteral("*"))) << qPrintable(Title());
+
+    Frame->RunCommand(Cmd::ChannelEdit); // channel 2, the table's current one
+    ASSERT_NE(Edit(), nullptr);
+    auto* power = Find<QComboBox>(Edit(), "cbfsgl");
+    power->setCurrentIndex(0);
+    emit power->activated(0);
+    EXPECT_EQ(ChannelBytes(2).at(12) & 0x08, 0) << "low power stored";
+
+    TRadioState read = ALL;
+    read.RadioImage.fill(0x00);
+    ASSERT_TRUE(StoreChannelField(read.RadioImage, 3, ChannelField::RxFreq, QStringLiteral("150")));
+    SelectModel(read, ModelCatalogue, BandList, 240, true);
+    Document().Replace(LangText("StepRead"), read, QString(), TDocument::TReplace::Step);
+    OnNextModal([](QWidget* modal) {
+        Find<QComboBox>(modal, "cbCopmut")->setCurrentText(QStringLiteral("Quellor(UHF)"));
+        static_cast<QDialog*>(modal)->accept();
+    });
+    Prompter.Answers = {Msg::Yes, Msg::No}; // clear the data, do not save them
+    Frame->RunCommand(Cmd::ModelInformation);
+    EXPECT_EQ(ALL.ModelName, QStringLiteral("Quellor(UHF)"));
+    EXPECT_TRUE(Table()->Model()->Text(2, ChCol::RxFreq).isEmpty());
+    EXPECT_EQ(undo->toolTip(), QStringLiteral("Undo: ") + LangText("StepModel"));
+
+    auto press = [&](QAction* action) {
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+        ProcessEvents();
+    };
+    press(undo); // the model change
+    EXPECT_EQ(ALL.ModelName, QStringLiteral("Quellor(VHF)"));
+    EXPECT_EQ(Table()->Model()->Text(2, ChCol::RxFreq), QStringLiteral("150.00000"));
+    EXPECT_EQ(Panel(4), QStringLiteral("Quellor(VHF)")) << "the status bar follows";
+    press(undo); // the read
+    EXPECT_EQ(ALL.ModelName, QStringLiteral("Quellor(UHF)"));
+    EXPECT_EQ(Document().DataFileName(), AppPath(QStringLiteral("saved.dat"))) << "the file name comes back";
+    EXPECT_EQ(ChannelBytes(2).at(12) & 0x08, 0) << "the low power stored before the read is back";
+    press(undo); // the edit window's store
+    EXPECT_NE(ChannelBytes(2).at(12) & 0x08, 0) << "high power again";
+    EXPECT_EQ(Find<QComboBox>(Edit(), "cbfsgl")->currentIndex(), 1) << "the edit window follows";
+    press(undo); // the table edit of channel 2
+    EXPECT_TRUE(Table()->Model()->Text(1, ChCol::RxFreq).isEmpty());
+    EXPECT_EQ(ALL.RadioImage, saved);
+    EXPECT_FALSE(Frame->isWindowModified()) << "back at the saved data";
+    EXPECT_FALSE(Title().contains(u'*'));
+    press(redo);
+    press(redo);
+    EXPECT_EQ(ChannelBytes(2).at(12) & 0x08, 0);
+    EXPECT_TRUE(Frame->isWindowModified());
+}
+
+// The keys: Ctrl+Z and Ctrl+Y (and Ctrl+Shift+Z) undo and redo in the main window, but inside a text
+// box being edited they edit the text.
+TEST_F(MainWindowTest, UndoKeysReachTheDataExceptInsideATextBox) {
+    Open();
+    TypeInTable(1, QStringLiteral("446.00625"));
+    PressKey(Qt::Key_Return);
+    ASSERT_FALSE(Table()->Model()->Text(0, ChCol::RxFreq).isEmpty());
+    Table()->Grid()->setFocus();
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Table()->Model()->Text(0, ChCol::RxFreq).isEmpty());
+    PressKey(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(Table()->Model()->Text(0, ChCol::RxFreq).isEmpty());
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    PressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(Table()->Model()->Text(0, ChCol::RxFreq).isEmpty());
+
+    Frame->RunCommand(Cmd::ChannelEdit);
+    auto* rx = Find<QLineEdit>(Edit(), "eRx");
+    QApplication::setActiveWindow(Frame.get());
+    rx->setFocus();
+    rx->selectAll();
+    TypeText(QStringLiteral("447"));
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(rx->text(), QStringLiteral("447")) << "the box undoes its own typing";
+    EXPECT_EQ(Document().History().count(), 1) << "the data are untouched";
+    EXPECT_EQ(Table()->Model()->Text(0, ChCol::RxFreq), QStringLiteral("446.00625"));
+}
+
+// What is being typed into the edit window is stored before Save and Write take the data.
+TEST_F(MainWindowTest, TheEditWindowsPendingEntryReachesSaveAndWrite) {
+    Open();
+    Frame->RunCommand(Cmd::ChannelEdit);
+    auto* rx = Find<QLineEdit>(Edit(), "eRx");
+    QApplication::setActiveWindow(Frame.get());
+    rx->setFocus();
+    TypeText(QStringLiteral("446.00625"));
+    Prompter.SaveNames = {AppPath(QStringLiteral("pending.dat"))};
+    Frame->RunCommand(Cmd::Save);
+    EXPECT_EQ(ReadFileBytes(AppPath(QStringLiteral("pending.dat"))).mid(ChannelOffset(1), 4),
+              Hex("25066044"));
+    EXPECT_FALSE(ALL.Modified);
+
+    QApplication::setActiveWindow(Frame.get());
+    rx->setFocus();
+    rx->selectAll();
+    TypeText(QStringLiteral("446.1"));
+    QByteArray whenWriting;
+    OnNextModal([&](QWidget* modal) {
+        whenWriting = ChannelBytes(1).left(4);
+        modal->close();
+    });
+    Frame->RunCommand(Cmd::WriteToRadio);
+    EXPECT_EQ(whenWriting, Hex("00006144"));
+
+    // A refused entry stops the command: nothing is saved and the box keeps the text.
+    QApplication::setActiveWindow(Frame.get());
+    rx->setFocus();
+    rx->selectAll();
+    TypeText(QStringLiteral("44.6.1"));
+    Prompter.Messages.clear();
+    Frame->RunCommand(Cmd::Save);
+    EXPECT_EQ(Prompter.Texts(),
+              QStringList{FrequencyMessageText(FreqMessage::NotANumber, QStringLiteral("44.6.1"))});
+    EXPECT_EQ(rx->text(), QStringLiteral("44.6.1"));
+    EXPECT_TRUE(ALL.Modified) << "the write's entry is not saved";
+    EXPECT_EQ(ReadFileBytes(AppPath(QStringLiteral("pending.dat"))).mid(ChannelOffset(1), 4),
+              Hex("25066044"));
+}
+
+// File > Import and Export: an import is one undo step ending with a summary; a stock set is
+// offered and, for the other model's bands, refused by the usual checks; the export's filter
+// chooses the format.
+TEST_F(MainWindowTest, ImportAndExportChannelLists) {
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("channels")));
+    for (const char* set : {"PMR446.csv", "FRS.csv", "MURS.csv"}) {
+        ASSERT_TRUE(QFile::copy(SourceDataDir() + QStringLiteral("channels/") + QLatin1String(set),
+                                AppPath(QStringLiteral("channels/")) + QLatin1String(set)));
+    }
+    Open();
+    WriteAppFile(QStringLiteral("plan.csv"), "Location,Frequency,Duplex,Offset,Tone,rToneFreq,Mode\n"
+                                             "1,455.1,,,Tone,88.5,NFM\n"
+                                             "2,455.2,,,TSQL-R,88.5,FM\n"
+                                             "3,480,,,,,FM\n");
+    Prompter.OpenNames = {AppPath(QStringLiteral("plan.csv"))};
+    Find<QAction>(Frame.get(), "nImportCsv")->trigger();
+    EXPECT_EQ(Table()->Model()->Text(0, ChCol::RxFreq), QStringLiteral("455.10000"));
+    EXPECT_EQ(Table()->Model()->Text(2, ChCol::RxFreq), QStringLiteral("480.00000"))
+        << "kept outside the band";
+    EXPECT_TRUE(Table()->Model()->Text(1, ChCol::RxFreq).isEmpty());
+    EXPECT_EQ(Document().History().count(), 1);
+    ASSERT_EQ(Prompter.Messages.size(), 1);
+    const QString summary = Prompter.Messages[0].Text;
+    EXPECT_TRUE(summary.startsWith(LangText("ImportCount").arg(2))) << qPrintable(summary);
+    EXPECT_TRUE(summary.contains(QStringLiteral("TSQL-R")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("450 - 470MHz"))) << "the warning for channel 3";
+    Document().History().undo();
+    EXPECT_TRUE(Table()->Model()->Text(0, ChCol::RxFreq).isEmpty());
+
+    // The stock sets; MURS is for the VHF model.
+    auto* stock = Find<QAction>(Frame.get(), "nStock")->menu();
+    ASSERT_NE(stock, nullptr);
+    QStringList names;
+    for (QAction* a : stock->actions()) {
+        names << a->text();
+    }
+    EXPECT_EQ(names, QStringList({QStringLiteral("FRS"), QStringLiteral("MURS"), QStringLiteral("PMR446")}));
+    Prompter.Messages.clear();
+    stock->actions()[1]->trigger();
+    EXPECT_TRUE(Prompter.Messages.value(0).Text.startsWith(LangText("ImportCount").arg(0)));
+    EXPECT_TRUE(Prompter.Messages.value(0).Text.contains(QStringLiteral("151.82000")));
+    Prompter.Messages.clear();
+    stock->actions()[0]->trigger();
+    EXPECT_TRUE(Prompter.Messages.value(0).Text.startsWith(LangText("ImportCount").arg(16)));
+    EXPECT_EQ(Table()->Model()->Text(15, ChCol::RxFreq), QStringLiteral("462.57500"));
+
+    Prompter.SaveNames = {AppPath(QStringLiteral("out"))};
+    Prompter.SaveFilters = {1};
+    Find<QAction>(Frame.get(), "nExportCsv")->trigger();
+    const QByteArray chirp = ReadFileBytes(AppPath(QStringLiteral("out.csv")));
+    EXPECT_TRUE(chirp.startsWith("Location,Name,Frequency,")) << ".csv added, CHIRP's format chosen";
+    EXPECT_EQ(chirp.count("\r\n"), 17);
 }
 
 } // namespace

@@ -24,6 +24,7 @@ fail() {
 contents="$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|')"
 for f in /usr/bin/quellor /usr/bin/quellor-cli /usr/bin/quellor-radio-sim \
     /usr/share/quellor/English.Ini /usr/share/quellor/Chinese.Ini /usr/share/quellor/SysInfo.Ini \
+    /usr/share/quellor/channels/PMR446.csv /usr/share/quellor/channels/FRS.csv /usr/share/quellor/channels/MURS.csv \
     "/usr/share/applications/$app_id.desktop" "/usr/share/metainfo/$app_id.metainfo.xml" \
     "/usr/share/icons/hicolor/48x48/apps/$app_id.png" "/usr/share/icons/hicolor/256x256/apps/$app_id.png" \
     "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" \

@@ -5,7 +5,7 @@
 #include "pdftext.h"
 #include "scriptedprompter.h"
 
-#include "report/printreport.h"
+#include "report/print/printreport.h"
 
 #include <QAction>
 #include <QDialog>
@@ -50,10 +50,29 @@ TEST_F(PrintReportTest, PrintDialogCancelledPrintsNothingConfirmedPrints) {
     }
 }
 
+TEST_F(PrintReportTest, OnlyThePagesChosenArePrinted) {
+    if (!HavePdfTools()) {
+        GTEST_SKIP() << "poppler-utils (pdftotext) not installed";
+    }
+    const QString path = AppPath(QStringLiteral("second.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpReportPrinter(printer, TwoSections());
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 2);
+    OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
+    ASSERT_TRUE(PrintReportWithDialog(nullptr, printer, TwoSections()));
+    const QStringList pages = PdfPages(path);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains("Channel Info")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].trimmed().endsWith("2")) << "the page keeps its number";
+}
+
 TEST_F(PrintReportTest, PrintRefillsTheTablesWhichStayAfterCancelling) {
     fMaindb.myAdo.append({8, "old", "", "", "", ""});
     OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
-    PrintReport(nullptr, false, TReportSources());
+    PrintReport(nullptr, false);
     EXPECT_EQ(fMaindb.myAdo.size(), 15);
     EXPECT_EQ(fMaindb.myMain.size(), 1);
 }
@@ -105,14 +124,14 @@ TEST_F(PrintReportTest, PreviewAtFullSizeWithExportToPdf) {
     }
 }
 
-TEST_F(PrintReportTest, PreviewCommandShowsTheRowsOfTheWindows) {
+TEST_F(PrintReportTest, PreviewCommandShowsTheRowsOfTheImage) {
     int pages = 0;
     OnNextModal([&](QWidget* modal) {
         ProcessEvents(50);
         pages = modal->findChild<QPrintPreviewWidget*>()->pageCount();
         qobject_cast<QDialog*>(modal)->reject();
     });
-    PrintReport(nullptr, true, TReportSources());
+    PrintReport(nullptr, true);
     EXPECT_EQ(pages, 2) << "function settings, then the channel section on a page of its own";
     EXPECT_EQ(fMaindb.myAdo.size(), 15);
 }

@@ -3,7 +3,7 @@
 
 #include "pdftext.h"
 
-#include "report/printreport.h"
+#include "report/reportpdf.h"
 
 #include <QRectF>
 #include <QRegularExpression>

@@ -39,3 +39,8 @@ QString TScriptedPrompter::SaveFileName(const QString&) {
     ++SaveDialogs;
     return SaveNames.isEmpty() ? QString() : SaveNames.takeFirst();
 }
+
+QString TScriptedPrompter::SaveFileName(const QString& filter, int& chosenFilter) {
+    chosenFilter = SaveFilters.isEmpty() ? 0 : SaveFilters.takeFirst();
+    return SaveFileName(filter);
+}

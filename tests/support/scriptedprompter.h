@@ -35,6 +35,9 @@ public:
     void ErrorMessage(const QString& text) override;
     QString OpenFileName(const QString& filter) override;
     QString SaveFileName(const QString& filter) override;
+    QString SaveFileName(const QString& filter, int& chosenFilter) override;
+    // The filter entry each save dialog returns as chosen, in order; beyond the script the first.
+    QList<int> SaveFilters;
 
 private:
     TPrompter* Previous;

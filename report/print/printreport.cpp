@@ -1,6 +1,9 @@
 // Print and Print Preview: the report rows refilled, then the print dialog or the preview window.
 #include "printreport.h"
 
+#include "report/reportpdf.h"
+#include "report/reportrows.h"
+
 #include "app/core/globals.h"
 #include "app/core/prompter.h"
 
@@ -9,12 +12,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
@@ -80,8 +81,8 @@ void SetUpPreview(QPrintPreviewDialog& dialog, const TReportData& data) {
 
 } // namespace
 
-void PrintReport(QWidget* parent, bool preview, const TReportSources& sources) {
-    CollectReportRows(fMaindb, sources);
+void PrintReport(QWidget* parent, bool preview) {
+    CollectReportRows(fMaindb);
     const TReportData data = ReportData(fMaindb.myMain, fMaindb.myAdo);
     if (preview) {
         PreviewReport(parent, data);
@@ -105,7 +106,10 @@ bool PrintReportWithDialog(QWidget* parent, QPrinter& printer, const TReportData
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
-    if (!PaintReport(printer, data)) {
+    // The pages the user chose, if any.
+    const QPageRanges pages =
+        printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+    if (!PaintReport(printer, data, pages)) {
         Prompter().ErrorMessage(QStringLiteral("The report could not be printed on %1.")
                                     .arg(printer.printerName().isEmpty()
                                              ? QDir::toNativeSeparators(printer.outputFileName())
@@ -124,26 +128,4 @@ void PreviewReport(QWidget* parent, const TReportData& data) {
                      [&data](QPrinter* device) { PaintReport(*device, data); });
     SetUpPreview(dialog, data);
     dialog.exec();
-}
-
-QString WriteReportPdf(const QString& path, const TReportData& data) {
-    const QString name = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return QStringLiteral("Cannot write %1: %2").arg(name, file.errorString());
-    }
-    {
-        QPdfWriter pdf(&file);
-        pdf.setPageLayout(ReportPageLayout());
-        pdf.setTitle(data.Heading.Title);
-        pdf.setCreator(QStringLiteral("Quellor CPS"));
-        if (!PaintReport(pdf, data)) {
-            file.cancelWriting();
-            return QStringLiteral("Cannot write %1: the report could not be drawn").arg(name);
-        }
-    }
-    if (!file.commit()) {
-        return QStringLiteral("Cannot write %1: %2").arg(name, file.errorString());
-    }
-    return {};
 }

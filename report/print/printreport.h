@@ -1,18 +1,15 @@
-// Print and Print Preview of the main window, and the report as a PDF file.
+// Print and Print Preview of the main window: the print dialog and the preview window.
 #pragma once
 
-#include "reportlayout.h"
-#include "reportrows.h"
-
-#include <QString>
+#include "report/reportlayout.h"
 
 class QPrinter;
 class QWidget;
 
 // The main window's Print (tag 7, preview false) and Print Preview (tag 8, preview true):
-// refills the report tables of fMaindb from the windows, then shows the print dialog for the
+// refills the report tables of fMaindb from the image, then shows the print dialog for the
 // default printer or the preview window. Returns when the dialog has closed.
-void PrintReport(QWidget* parent, bool preview, const TReportSources& sources);
+void PrintReport(QWidget* parent, bool preview);
 
 // Sets `printer` up for the report: Letter portrait with the report's margins, document name.
 void SetUpReportPrinter(QPrinter& printer, const TReportData& data);
@@ -24,7 +21,3 @@ bool PrintReportWithDialog(QWidget* parent, QPrinter& printer, const TReportData
 // The preview window of `data` at 100 %, with print, zoom, page navigation and export to PDF.
 // Modal; returns when it closes.
 void PreviewReport(QWidget* parent, const TReportData& data);
-
-// Writes `data` as a PDF file, replacing the file only once the whole report is written. Returns
-// an empty text, or why the file could not be written.
-QString WriteReportPdf(const QString& path, const TReportData& data);
