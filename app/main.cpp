@@ -1,4 +1,5 @@
 // Quellor CPS, the desktop program: start-up, the main window, the message loop.
+#include "app/core/datafile.h"
 #include "app/core/globals.h"
 #include "app/widgets/widgetprompter.h"
 #include "mainwindow.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QScreen>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     // The command line is read before the window system is needed, so that --help and --version
@@ -27,6 +29,9 @@ int main(int argc, char** argv) {
                        "instead of the one in SysInfo.Ini."),
         QStringLiteral("NAME"));
     parser.addOptions({help, version, port});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A data file (.dat) to open at start."),
+                                 QStringLiteral("[FILE]"));
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "quellor: %s\n", qPrintable(parser.errorText()));
         return 2;
@@ -41,11 +46,18 @@ int main(int argc, char** argv) {
         std::printf("Quellor CPS %s\n", QUELLOR_VERSION);
         return 0;
     }
+    if (parser.positionalArguments().size() > 1) {
+        std::fputs("quellor: one data file at a time\n", stderr);
+        return 2;
+    }
+    const QString file = parser.positionalArguments().value(0);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quellor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quellor"));
     QApplication::setApplicationVersion(QStringLiteral(QUELLOR_VERSION));
+    // The desktop entry's name without ".desktop": desktops match the window to its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUELLOR_APP_ID));
 
     fMaindb.DataModuleCreate(ExecutableDir());
     InstallQtTranslations(ALL.LanguageName);
@@ -61,6 +73,10 @@ int main(int argc, char** argv) {
             window.setGeometry(screen->availableGeometry());
         }
         window.showMaximized();
+        if (!file.isEmpty()) {
+            // Once the window is up, so that a message about the file has its window.
+            QTimer::singleShot(0, &window, [file] { FileOpenPath(file); });
+        }
         status = QApplication::exec();
     }
     SetPrompter(previous);

@@ -15,6 +15,13 @@ if(MSVC)
     endif()
 else()
     target_compile_options(quellor_options INTERFACE -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor)
+    # Hardened as Debian builds its packages: checked buffer functions where the optimiser can
+    # check them, and relocations read-only once bound at start.
+    target_compile_options(quellor_options INTERFACE
+        "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+    if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        target_link_options(quellor_options INTERFACE LINKER:-z,relro LINKER:-z,now)
+    endif()
     if(QUELLOR_WERROR)
         target_compile_options(quellor_options INTERFACE -Werror)
     endif()

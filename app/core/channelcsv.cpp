@@ -6,6 +6,7 @@
 
 #include "document.h"
 #include "globals.h"
+#include "settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -1018,7 +1019,7 @@ void FileExportCsv() {
 
 QStringList StockChannelSets() {
     QStringList sets;
-    const QDir dir(ALL.AppDir + QStringLiteral("channels"));
+    const QDir dir(ShippedFilePath(QStringLiteral("channels")));
     for (const QString& name : dir.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name)) {
         sets.append(dir.filePath(name));
     }

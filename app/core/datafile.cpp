@@ -202,9 +202,12 @@ void FileOpen() {
         return;
     }
     const QString path = Prompter().OpenFileName(QString::fromLatin1(DataFileFilter));
-    if (path.isEmpty()) {
-        return;
+    if (!path.isEmpty()) {
+        FileOpenPath(path);
     }
+}
+
+bool FileOpenPath(const QString& path) {
     const TFileResult result = OpenDocument(Document(), path);
     switch (result.Status) {
     case TFileResult::Ok:
@@ -219,6 +222,7 @@ void FileOpen() {
         Prompter().ErrorMessage(result.Message);
         break;
     }
+    return bool(result);
 }
 
 bool FileSave(bool saveAs) {

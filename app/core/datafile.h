@@ -56,5 +56,8 @@ bool SaveBeforeDiscarding();
 // The file commands of the main window (tags 1, 2, 3 and 4).
 void FileNew();
 void FileOpen();
+// Opens `path` as Open does once the file is chosen (also a file named at start), with its
+// messages; true when the file is open.
+bool FileOpenPath(const QString& path);
 // Returns true when the data were written.
 bool FileSave(bool saveAs);

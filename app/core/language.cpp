@@ -125,12 +125,12 @@ const TLanguageKey* LanguageKeys(int& count) {
 }
 
 QString LanguageFilePath(const QString& languageName) {
-    // The name comes from the settings file and names a file beside the executable, nothing else.
+    // The name comes from the settings file and names a shipped file, nothing else.
     if (languageName.contains(u'/') || languageName.contains(u'\\') || languageName.contains(u':') ||
         languageName == QLatin1String("..")) {
         return {};
     }
-    return ALL.AppDir + languageName + QStringLiteral(".Ini");
+    return ShippedFilePath(languageName + QStringLiteral(".Ini"));
 }
 
 void LoadLanguageTexts(const QString& languageName) {

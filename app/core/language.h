@@ -58,8 +58,8 @@ std::span<const TTextKey> TextKeys();
 // The current language's text for a key of TextKeys.
 QString LangText(const char* key);
 
-// The language file of a language: AppDir + name + ".Ini". Empty for a name that is not a bare
-// file name, which then reads as a missing file.
+// The language file of a language: name + ".Ini" among the shipped files (ShippedFilePath). Empty
+// for a name that is not a bare file name, which then reads as a missing file.
 QString LanguageFilePath(const QString& languageName);
 
 // Refills LanguageTexts from the language file; missing keys take their built-in defaults.

@@ -8,15 +8,23 @@
 #include <optional>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
 
 const QString Section = QStringLiteral("SysInfo");
+const QString SysInfoName = QStringLiteral("SysInfo.Ini");
 
 QString LocalSysInfoPath() {
-    return ALL.AppDir + QStringLiteral("SysInfo.Ini");
+    return ALL.AppDir + SysInfoName;
+}
+
+// Where an installed program keeps its shipped files: <prefix>/share/quellor for <prefix>/bin.
+QString ShareDir() {
+    return QDir::cleanPath(ALL.AppDir + QStringLiteral("../share/quellor")) + u'/';
 }
 
 // Whether the file can be written where it is, or created there when it does not exist yet.
@@ -35,7 +43,38 @@ std::optional<int> ParseInt(const QString& text) {
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+// An installed program starts the user's settings as a copy of the shipped ones, comments and
+// all. When that copy cannot be made, the shipped file is read and the save at exit tries again.
+void SeedUserSysInfo() {
+    const QString user = UserSysInfoPath();
+    if (!RunsInstalled() || QFileInfo::exists(user)) {
+        return;
+    }
+    QFile shipped(ShippedFilePath(SysInfoName));
+    if (!shipped.open(QIODevice::ReadOnly) || !QDir().mkpath(QFileInfo(user).absolutePath())) {
+        return;
+    }
+    QSaveFile copy(user);
+    if (copy.open(QIODevice::WriteOnly)) {
+        copy.write(shipped.readAll());
+        copy.commit();
+    }
+}
+
 } // namespace
+
+QString ShippedFilePath(const QString& name) {
+    const QString beside = ALL.AppDir + name;
+    if (QFileInfo::exists(beside)) {
+        return beside;
+    }
+    const QString shared = ShareDir() + name;
+    return QFileInfo::exists(shared) ? shared : beside;
+}
+
+bool RunsInstalled() {
+    return !QFileInfo::exists(LocalSysInfoPath()) && QFileInfo(ShareDir()).isDir();
+}
 
 QString UserSysInfoPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -43,15 +82,18 @@ QString UserSysInfoPath() {
 }
 
 QString SysInfoPath() {
+    const bool installed = RunsInstalled();
     const QString local = LocalSysInfoPath();
-    if (CanWrite(local)) {
+    if (!installed && CanWrite(local)) {
         return local;
     }
     const QString user = UserSysInfoPath();
-    return QFileInfo::exists(user) ? user : local;
+    // Until the user has a file of their own, the shipped one holds the settings.
+    return QFileInfo::exists(user) ? user : ShippedFilePath(SysInfoName);
 }
 
 void LoadSysInfo() {
+    SeedUserSysInfo();
     const IniFile ini(SysInfoPath());
     ALL.PortName = ini.ReadString(Section, QStringLiteral("Com"), QStringLiteral("Com1"));
     const QString defaultLanguage =
@@ -89,10 +131,12 @@ void LoadSysInfo() {
 bool SaveSysInfo(QString* error) {
     const QString local = LocalSysInfoPath();
     const QString user = UserSysInfoPath();
-    const bool useLocal = CanWrite(local);
+    const bool installed = RunsInstalled();
+    // An installed program never writes beside its executable, even when it could (as root).
+    const bool useLocal = !installed && CanWrite(local);
     // The per-user file starts as a copy of the shipped one, so the keys never written
     // (languages, help) keep their values there.
-    IniFile ini(useLocal || !QFileInfo::exists(user) ? local : user);
+    IniFile ini(useLocal || !QFileInfo::exists(user) ? ShippedFilePath(SysInfoName) : user);
     ini.WriteString(Section, QStringLiteral("Com"), ALL.PortName);
     ini.WriteString(Section, QStringLiteral("DefaultLanguage"), QString::number(ALL.LanguageIndex));
     ini.WriteString(Section, QStringLiteral("PicID"), QString::number(ALL.PicId - 1));
@@ -106,11 +150,13 @@ bool SaveSysInfo(QString* error) {
         return true;
     }
     if (error) {
-        *error = QStringLiteral("The settings could not be saved to %1 (%2) nor to %3 (%4).")
-                     .arg(QDir::toNativeSeparators(local),
-                          localError.isEmpty() ? QStringLiteral("read-only") : localError,
-                          QDir::toNativeSeparators(user),
-                          userError.isEmpty() ? QStringLiteral("cannot create folder") : userError);
+        const QString userProblem = userError.isEmpty() ? QStringLiteral("cannot create folder") : userError;
+        *error = installed ? QStringLiteral("The settings could not be saved to %1 (%2).")
+                                 .arg(QDir::toNativeSeparators(user), userProblem)
+                           : QStringLiteral("The settings could not be saved to %1 (%2) nor to %3 (%4).")
+                                 .arg(QDir::toNativeSeparators(local),
+                                      localError.isEmpty() ? QStringLiteral("read-only") : localError,
+                                      QDir::toNativeSeparators(user), userProblem);
     }
     return false;
 }

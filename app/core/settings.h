@@ -5,17 +5,29 @@
 
 #include <QString>
 
-// Where the settings are read from and written to: beside the executable, or in the user's
-// configuration folder when the executable's folder cannot be written.
+// A file shipped with the program (a language file, the default SysInfo.Ini, a stock channel
+// set): beside the executable in the build tree or a portable copy, else in ../share/quellor
+// relative to it, where an installed program keeps them under any prefix. The path beside the
+// executable when neither exists.
+QString ShippedFilePath(const QString& name);
+
+// Whether the program runs from an installed layout: no SysInfo.Ini beside the executable, and a
+// ../share/quellor folder. Its settings then live in the user's configuration folder only.
+bool RunsInstalled();
+
+// Where the settings are read from and written to. In the build tree or a portable copy: beside
+// the executable, or in the user's configuration folder when the executable's folder cannot be
+// written. Installed: in the user's configuration folder.
 QString SysInfoPath();
-// The per-user settings file used in that case.
+// The per-user settings file.
 QString UserSysInfoPath();
 
-// Fills PortName, LanguageIndex, HelpPrefix, PicId, LanguageName and PasswordKey.
+// Fills PortName, LanguageIndex, HelpPrefix, PicId, LanguageName and PasswordKey. An installed
+// program first seeds the user's settings file from the shipped one when the user has none.
 void LoadSysInfo();
 
 // Writes Com, DefaultLanguage and PicID, keeping every other key. False, with `error` set, when
-// neither the executable's folder nor the user's configuration folder can take the file.
+// no folder the settings may live in can take the file.
 bool SaveSysInfo(QString* error = nullptr);
 
 constexpr std::uint8_t DefaultPasswordKey = 0x5A;

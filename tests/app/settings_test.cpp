@@ -2,6 +2,7 @@
 #include "appfixture.h"
 #include "scriptedprompter.h"
 
+#include "app/core/channelcsv.h"
 #include "app/core/globals.h"
 #include "app/core/inifile.h"
 #include "app/core/language.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -129,6 +131,79 @@ TEST_F(SettingsTest, UnwritableProgramFolderUsesTheUserConfiguration) {
     EXPECT_EQ(ALL.PortName, QStringLiteral("COM9"));
     EXPECT_EQ(ALL.LanguageIndex, 1);
     EXPECT_EQ(ALL.LanguageName, QStringLiteral("English")) << "languages of the default list";
+}
+
+TEST_F(SettingsTest, ShippedFilesBesideTheExecutableOrInShareQuellor) {
+    const struct {
+        bool Beside;
+        bool Shared;
+        const char* Found; // the folder of the path given, below Dir
+    } cases[] = {
+        {true, false, "bin/"}, {false, true, "share/quellor/"}, {true, true, "bin/"}, {false, false, "bin/"}};
+    for (const auto& c : cases) {
+        QTemporaryDir prefix;
+        QDir(prefix.path()).mkpath(QStringLiteral("bin"));
+        QDir(prefix.path()).mkpath(QStringLiteral("share/quellor"));
+        if (c.Beside) {
+            QFile(prefix.filePath(QStringLiteral("bin/English.Ini"))).open(QIODevice::WriteOnly);
+        }
+        if (c.Shared) {
+            QFile(prefix.filePath(QStringLiteral("share/quellor/English.Ini"))).open(QIODevice::WriteOnly);
+        }
+        fMaindb.DataModuleCreate(prefix.filePath(QStringLiteral("bin/")));
+        EXPECT_EQ(QDir::cleanPath(ShippedFilePath(QStringLiteral("English.Ini"))),
+                  prefix.filePath(QLatin1String(c.Found) + QStringLiteral("English.Ini")))
+            << "beside " << c.Beside << ", shared " << c.Shared;
+        EXPECT_EQ(QDir::cleanPath(LanguageFilePath(QStringLiteral("English"))),
+                  QDir::cleanPath(ShippedFilePath(QStringLiteral("English.Ini"))));
+    }
+}
+
+TEST_F(SettingsTest, InstalledProgramKeepsItsSettingsInTheUserFolder) {
+    // <prefix>/bin holds the program, <prefix>/share/quellor its files; the program's folder is
+    // writable here, as /usr/bin is for root, and still gets nothing.
+    const QByteArray shipped =
+        "; shipped\n[SysInfo]\nCom=COM1\nDefaultLanguage=1\nLanguage=English|Chinese\n";
+    QDir(Dir.path()).mkpath(QStringLiteral("bin"));
+    QDir(Dir.path()).mkpath(QStringLiteral("share/quellor"));
+    WriteAppFile(QStringLiteral("share/quellor/SysInfo.Ini"), shipped);
+    WriteAppFile(QStringLiteral("share/quellor/Chinese.Ini"), "[Language]\nConfirmation=Shared\n");
+    const QString bin = AppPath(QStringLiteral("bin/"));
+
+    fMaindb.DataModuleCreate(bin);
+    EXPECT_TRUE(RunsInstalled());
+    EXPECT_EQ(ReadFileBytes(UserSysInfoPath()), shipped) << "seeded at the first start";
+    EXPECT_EQ(SysInfoPath(), UserSysInfoPath());
+    EXPECT_EQ(ALL.LanguageName, QStringLiteral("Chinese"));
+    EXPECT_EQ(LanguageTexts.Confirmation, QStringLiteral("Shared"));
+    QDir(Dir.path()).mkpath(QStringLiteral("share/quellor/channels"));
+    WriteAppFile(QStringLiteral("share/quellor/channels/Set.csv"), "Location,Name\n");
+    EXPECT_EQ(StockChannelSets(), QStringList{AppPath(QStringLiteral("share/quellor/channels/Set.csv"))});
+
+    ALL.PortName = QStringLiteral("COM7");
+    ASSERT_TRUE(SaveSysInfo());
+    EXPECT_FALSE(QFile::exists(bin + QStringLiteral("SysInfo.Ini")));
+    EXPECT_EQ(ReadFileBytes(AppPath(QStringLiteral("share/quellor/SysInfo.Ini"))), shipped);
+    fMaindb.DataModuleCreate(bin);
+    EXPECT_EQ(ALL.PortName, QStringLiteral("COM7")) << "the user's file, not seeded again";
+
+    // Without a settings file of the user's and nowhere to make one, the shipped settings hold.
+    QFile::remove(UserSysInfoPath());
+    QStandardPaths::setTestModeEnabled(false);
+    WriteAppFile(QStringLiteral("plainfile"), "x");
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", AppPath(QStringLiteral("plainfile")).toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", old);
+        QStandardPaths::setTestModeEnabled(true);
+    });
+    fMaindb.DataModuleCreate(bin);
+    EXPECT_EQ(ALL.PortName, QStringLiteral("COM1"));
+    EXPECT_EQ(ALL.LanguageName, QStringLiteral("Chinese"));
+    QString error;
+    EXPECT_FALSE(SaveSysInfo(&error));
+    EXPECT_FALSE(QFile::exists(bin + QStringLiteral("SysInfo.Ini")));
+    EXPECT_FALSE(error.contains(QDir::toNativeSeparators(bin))) << qPrintable(error);
 }
 
 TEST_F(SettingsTest, NowhereToSaveIsReported) {

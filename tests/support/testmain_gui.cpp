@@ -1,9 +1,12 @@
 // Test entry point for window tests: a QApplication on the offscreen platform.
+#include "testhome.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    const TTestHome home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
