@@ -327,6 +327,13 @@ void TfMainFrm::CreateActions() {
         Command("R1", "&Read From Radio", Cmd::ReadFromRadio, QKeySequence(Qt::CTRL | Qt::Key_R)));
     nProgram->addAction(
         Command("W2", "&Write To Radio", Cmd::WriteToRadio, QKeySequence(Qt::CTRL | Qt::Key_W)));
+    auto* nBackups = nProgram->addAction(QStringLiteral("&Backups..."));
+    nBackups->setObjectName(QStringLiteral("nBackups"));
+    connect(nBackups, &QAction::triggered, this, [this] {
+        if (StorePendingEntries()) {
+            RunBackups(this);
+        }
+    });
     QAction* testSeparator = separator(nProgram);
     T1 = Command("T1", "&Test Online", Cmd::TestOnline);
     nProgram->addAction(T1);
@@ -340,6 +347,13 @@ void TfMainFrm::CreateActions() {
     separator(nSetup);
     nSetup->addAction(Command("C2", "&Communication Port", Cmd::CommunicationPort));
     nSetup->addAction(Command("nLanguage", "Language File Setup", Cmd::LanguageFileSetup));
+    separator(nSetup);
+    // Every transfer window then writes the line both ways to a file of its own.
+    auto* nTrace = nSetup->addAction(QStringLiteral("&Log Serial Traffic"));
+    nTrace->setObjectName(QStringLiteral("nTrace"));
+    nTrace->setCheckable(true);
+    nTrace->setChecked(ALL.TraceSerial);
+    connect(nTrace, &QAction::toggled, this, [](bool on) { ALL.TraceSerial = on; });
 
     QMenu* nView = menu("nView", "&View");
     auto* t4 = new QAction(QStringLiteral("Tree &View"), this);

@@ -121,7 +121,7 @@ public:
     void Help();
 
     // A line in the status bar's last panel for a while ("Undo brings the data back").
-    void ShowHint(const QString& text);
+    void ShowHint(const QString& text) override;
     // Stores the entry being typed in every child window that has one. False when one of them is
     // refused: the command that asked does not go on.
     bool StorePendingEntries();

@@ -33,8 +33,8 @@ constexpr int Runs = 3;
 // Answers every message of a session at once, as a user who is never in the way.
 class TQuietHost : public TLinkHost {
 public:
-    void Tell(TLinkMessage) override {}
-    bool Ask(TLinkMessage) override { return true; }
+    void Tell(TLinkMessage, const TLinkDetails&) override {}
+    bool Ask(TLinkMessage, const TLinkDetails&) override { return true; }
 };
 
 // The same for the windows, which ask through the prompter.
@@ -97,7 +97,8 @@ public:
     double Wire(bool read) {
         TQuietHost host;
         TLinkSession session(std::make_unique<TSerialPort>(), Document(),
-                             {ModelCatalogue, BandList, ALL.PasswordKey, QStringLiteral("Read")}, host);
+                             {ModelCatalogue, BandList, ALL.PasswordKey, QStringLiteral("Read"), QString()},
+                             host);
         if (!session.Open(Device)) {
             return -1;
         }

@@ -11,9 +11,10 @@
 namespace Exit {
 constexpr int Ok = 0;
 constexpr int Usage = 2;
-constexpr int File = 3;  // a file that cannot be read or written, or is refused
-constexpr int Radio = 4; // the port cannot be opened, or the radio gives no valid answer
-constexpr int Model = 5; // the radio's model is refused
+constexpr int File = 3;   // a file that cannot be read or written, or is refused
+constexpr int Radio = 4;  // the port cannot be opened, or the radio gives no valid answer
+constexpr int Model = 5;  // the radio's model or band is refused
+constexpr int Verify = 6; // the radio read back after writing differs from what was sent
 } // namespace Exit
 
 struct TCliCommand {

@@ -29,10 +29,10 @@ void PrintUsage(std::FILE* out) {
     for (const auto& c : AllCommands()) {
         std::fprintf(out, "  %-8s %s\n", c.Name, c.Summary);
     }
-    std::fprintf(out,
-                 "\nRun 'quellor-cli <command> --help' for the options of a command.\n"
-                 "Exit status: 0 success, 2 wrong usage, 3 a file that cannot be read, written or is\n"
-                 "refused, 4 no port or no valid answer from the radio, 5 the radio's model is refused.\n");
+    std::fprintf(out, "\nRun 'quellor-cli <command> --help' for the options of a command.\n"
+                      "Exit status: 0 success, 2 wrong usage, 3 a file that cannot be read, written or is\n"
+                      "refused, 4 no port or no valid answer from the radio, 5 the radio's model or band is\n"
+                      "refused, 6 the radio read back after writing differs from what was sent.\n");
 }
 
 } // namespace

@@ -175,6 +175,12 @@ void TTransfer::OnBytes(const QByteArray& bytes) {
 }
 
 void TTransfer::OnPortLost() {
+    if (Quiet()) {
+        if (Attempting) {
+            EndQuietly(TTransferResult::LinkFailure);
+        }
+        return;
+    }
     Stage = 0;
     Disarm(TLinkTimer::HeadTime);
     Disarm(TLinkTimer::TryTime);
@@ -197,6 +203,10 @@ void TTransfer::OnPortLost() {
 }
 
 void TTransfer::OnPortFailed() {
+    if (Quiet()) {
+        EndQuietly(TTransferResult::PortFailure);
+        return;
+    }
     Stage = 0;
     Disarm(TLinkTimer::HeadTime);
     Disarm(TLinkTimer::TryTime);
@@ -215,6 +225,10 @@ void TTransfer::Emit(TLinkAction::Kind kind, const QByteArray& bytes) {
     a.What = kind;
     a.Bytes = bytes;
     Out.push_back(std::move(a));
+}
+
+void TTransfer::EmitAction(TLinkAction action) {
+    Out.push_back(std::move(action));
 }
 
 void TTransfer::Send(const QByteArray& bytes) {
@@ -259,6 +273,16 @@ void TTransfer::SetProgress(int position) {
     TLinkAction a;
     a.What = TLinkAction::Progress;
     a.Value = position;
+    a.Maximum = ProgressMax;
+    Out.push_back(std::move(a));
+}
+
+void TTransfer::SetStatus(TLinkPhase phase, int block, int blocks) {
+    TLinkAction a;
+    a.What = TLinkAction::Status;
+    a.Phase = phase;
+    a.Value = block;
+    a.Maximum = blocks;
     Out.push_back(std::move(a));
 }
 
@@ -290,10 +314,17 @@ void TTransfer::Drain(std::function<void()> then) {
     Then = std::move(then);
 }
 
-void TTransfer::Show(TLinkMessage text, std::function<void()> then) {
+void TTransfer::Show(TLinkMessage text, std::function<void()> then, const TLinkDetails& details) {
+    if (Quiet()) {
+        if (then) {
+            then();
+        }
+        return;
+    }
     TLinkAction a;
     a.What = TLinkAction::Message;
     a.Text = text;
+    a.Details = details;
     Out.push_back(std::move(a));
     Wait = WaitKind::Message;
     ThenAnswer = [then = std::move(then)](TLinkAnswer) {
@@ -303,10 +334,11 @@ void TTransfer::Show(TLinkMessage text, std::function<void()> then) {
     };
 }
 
-void TTransfer::Ask(TLinkMessage text, std::function<void(TLinkAnswer)> then) {
+void TTransfer::Ask(TLinkMessage text, std::function<void(TLinkAnswer)> then, const TLinkDetails& details) {
     TLinkAction a;
     a.What = TLinkAction::Ask;
     a.Text = text;
+    a.Details = details;
     Out.push_back(std::move(a));
     Wait = WaitKind::Message;
     ThenAnswer = std::move(then);
@@ -325,6 +357,16 @@ void TTransfer::Conclude(TTransferResult result) {
     if (Result == TTransferResult::None) {
         Result = result;
     }
+}
+
+void TTransfer::EndQuietly(TTransferResult result) {
+    Stage = 0;
+    NeedCount = 0;
+    for (int i = 0; i < LinkTimerCount; ++i) {
+        Disarm(TLinkTimer(i));
+    }
+    ErrorShown = true;
+    Conclude(result);
 }
 
 void TTransfer::RequestClose() {
@@ -396,13 +438,27 @@ void TTransfer::SendEnd(TLinkMessage done, std::function<void()> afterMessage) {
     AwaitAck = false;
     Send(Byte(Clone::End));
     Drain([this, done, afterMessage = std::move(afterMessage)] {
-        SetProgress(Clone::ProgressMaximum);
+        SetProgress(ProgressMax);
+        SetStatus(TLinkPhase::Done);
         Conclude(TTransferResult::Success);
         Show(done, afterMessage);
     });
 }
 
+void TTransfer::SendEndThen(std::function<void()> then) {
+    Stage = 0;
+    NeedCount = 1;
+    RxCount = 0;
+    AwaitAck = false;
+    Send(Byte(Clone::End));
+    Drain(std::move(then));
+}
+
 void TTransfer::ShowComErrorThenClose() {
+    if (Quiet()) {
+        EndQuietly(TTransferResult::LinkFailure);
+        return;
+    }
     ErrorShown = true;
     Conclude(TTransferResult::LinkFailure);
     Show(TLinkMessage::ComError, [this] { Arm(TLinkTimer::CloseTime, Clone::CloseTimeMs); });
@@ -410,6 +466,10 @@ void TTransfer::ShowComErrorThenClose() {
 
 void TTransfer::ReportNoAnswer() {
     Stage = 0;
+    if (Quiet()) {
+        EndQuietly(TTransferResult::LinkFailure);
+        return;
+    }
     if (ErrorShown) {
         return;
     }
@@ -450,6 +510,7 @@ void TReadTransfer::StartAttempt() {
         FlushOut();
         Pause(Clone::SettlePauseMs, [this] {
             Arm(TLinkTimer::HeadTime, Clone::HeadTimeMs);
+            SetStatus(TLinkPhase::Waiting);
             SendHandshake();
         });
     });
@@ -497,6 +558,7 @@ void TReadTransfer::NextBlock() {
             ByteIndex += Clone::BlockSize;
         }
         SetProgress(ProgressPosition + 1);
+        SetStatus(TLinkPhase::Reading, ByteIndex / Clone::BlockSize, Clone::BlockCount);
         SendAck();
         return;
     }
@@ -542,6 +604,8 @@ void TReadTransfer::OnTimer(TLinkTimer timer) {
     case TLinkTimer::CloseTime:
         RequestClose();
         break;
+    case TLinkTimer::ReadBack:
+        break;
     }
 }
 
@@ -562,26 +626,298 @@ void TReadTransfer::OnLineError() {
 // ---------------------------------------------------------------------------------------------
 // Write.
 
-TWriteTransfer::TWriteTransfer(const TRadioState& state, const TMacList& models, std::uint8_t passwordKey)
-    : State(state), Models(models), PasswordKey(passwordKey) {}
+TWriteTransfer::TWriteTransfer(const TRadioState& state, const TMacList& models, const TFrqList& bands,
+                               std::uint8_t passwordKey, const TWriteOptions& options)
+    : Options(options), State(state), Models(models), Bands(bands), PasswordKey(passwordKey) {}
+
+std::vector<int> TWriteTransfer::CheckBlocks() const {
+    if (Options.BackupBefore) {
+        std::vector<int> all;
+        for (int a = 0; a < Clone::TransferSize; a += Clone::BlockSize) {
+            all.push_back(a);
+        }
+        return all;
+    }
+    return {Clone::ModelAddress, Clone::SerialAddress, Clone::SerialAddress + Clone::BlockSize};
+}
+
+int TWriteTransfer::TotalBlocks() const {
+    return int(CheckBlocks().size()) + Clone::BlockCount + (Options.Verify ? Clone::BlockCount : 0);
+}
+
+void TWriteTransfer::Advance(TLinkPhase phase, int block, int blocks) {
+    ++BlocksDone;
+    SetProgress(BlocksDone);
+    SetStatus(phase, block, blocks);
+}
 
 void TWriteTransfer::OnStart() {
     BeginAttempt();
     EnableOk(false);
     Emit(TLinkAction::StoreModelBytes);
-    Pause(Clone::StartPauseMs, [this] { StartTransfer(); });
+    ErrorShown = false;
+    RadioIdent.clear();
+    RadioSerial.clear();
+    WrittenSerial.clear();
+    Verify = TVerifyOutcome::NotRun;
+    Differences.clear();
+    Checked.fill(0xFF);
+    Sent.fill(0xFF);
+    ReadBack.fill(0xFF);
+    ModelAccepted = false;
+    BlocksDone = 0;
+    ProgressMax = TotalBlocks();
+    SetProgress(0);
+    Phase = TPhase::Check;
+    Reading = CheckBlocks();
+    StartRead();
+}
+
+// As a read attempt begins: a pause, both queues flushed, a shorter pause, the handshake.
+void TWriteTransfer::StartRead() {
+    Stage = 0;
+    ResetAttemptTimers();
+    Pause(Clone::StartPauseMs, [this] {
+        RxCount = 0;
+        FlushIn();
+        FlushOut();
+        Pause(Clone::SettlePauseMs, [this] {
+            Arm(TLinkTimer::HeadTime, Clone::HeadTimeMs);
+            SetStatus(TLinkPhase::Waiting);
+            SendHandshake();
+        });
+    });
+}
+
+// The read-back tries again while its time runs: the radio may still be restarting.
+void TWriteTransfer::RetryHandshake() {
+    Stage = 0;
+    RxCount = 0;
+    FlushIn();
+    Pause(Clone::SettlePauseMs, [this] {
+        Arm(TLinkTimer::HeadTime, Clone::HeadTimeMs);
+        SendHandshake();
+    });
+}
+
+void TWriteTransfer::ProcessReply() {
+    switch (Stage) {
+    case 1:
+        AcceptHandshakeAck();
+        break;
+    case 2:
+        if (NeedCount == 0) {
+            return; // stopped, or a question is open: later bytes are ignored
+        }
+        Disarm(TLinkTimer::HeadTime);
+        if (Phase != TPhase::Write) {
+            AcceptIdentForRead();
+            break;
+        }
+        switch (CheckIdent()) {
+        case IdentCheck::SameModel:
+            Proceed();
+            break;
+        case IdentCheck::Ask:
+            if (ModelAccepted) {
+                Proceed(); // the check asked already
+                break;
+            }
+            NeedCount = 0;
+            Question(TLinkMessage::Modforce, {}, TTransferResult::ModelRefused, [this] { Proceed(); });
+            break;
+        case IdentCheck::WrongModel:
+            NeedCount = 0;
+            Stop();
+            Show(TLinkMessage::ModError);
+            break;
+        }
+        break;
+    case 3:
+        if (Phase == TPhase::Write) {
+            NextBlock();
+        } else {
+            NextReadBlock();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The check and the read-back read whatever radio answers: what it is, the check decides on the
+// model block, and the read-back compares bytes.
+void TWriteTransfer::AcceptIdentForRead() {
+    if (Phase == TPhase::Check) {
+        RadioIdent = ReplyIdent();
+    } else {
+        Disarm(TLinkTimer::ReadBack);
+    }
+    Stage = 3;
+    ReadIndex = -1;
+    SendAck();
+}
+
+void TWriteTransfer::NextReadBlock() {
+    auto& buffer = Phase == TPhase::Check ? Checked : ReadBack;
+    const TLinkPhase phase = Phase == TPhase::Check ? TLinkPhase::Checking : TLinkPhase::Verifying;
+    if (!AwaitAck) {
+        Disarm(TLinkTimer::TryTime);
+        std::copy_n(RxBuffer.begin() + Clone::DataReplyHeader, Clone::BlockSize, buffer.begin() + Address);
+        Advance(phase, ReadIndex + 1, int(Reading.size()));
+        SendAck();
+        return;
+    }
+    if (RxBuffer[0] != Clone::Ack) {
+        return; // TryTime keeps running
+    }
+    Disarm(TLinkTimer::TryTime);
+    ++ReadIndex;
+    if (ReadIndex == int(Reading.size())) {
+        SendEndThen([this] { Phase == TPhase::Check ? AfterCheck() : AfterVerify(); });
+        return;
+    }
+    Address = Reading[std::size_t(ReadIndex)];
+    QByteArray request;
+    request.append(char(Clone::ReadCommand));
+    request.append(char((Address >> 8) & 0xFF));
+    request.append(char(Address & 0xFF));
+    request.append(char(Clone::BlockSize));
+    Send(request);
+    NeedCount = Clone::DataReplySize;
+    RxCount = 0;
+    AwaitAck = false;
+    Drain([this] { Arm(TLinkTimer::TryTime, Clone::TryTimeMs); });
+}
+
+void TWriteTransfer::AfterCheck() {
+    RadioSerial = ::RadioSerial(Checked.data() + Clone::SerialAddress);
+    WrittenSerial = Options.SerialFromFile
+                        ? ::RadioSerial(State.RadioImage.data() + ImageMap::RadioStart + Clone::SerialAddress)
+                        : RadioSerial;
+    if (Options.DoneSerials.contains(RadioSerial)) {
+        // Written in this batch already: a radio that restarted, or came back.
+        EndQuietly(TTransferResult::AlreadyDone);
+        EnableOk(true);
+        return;
+    }
+    if (Options.BackupBefore) {
+        TLinkAction a;
+        a.What = TLinkAction::Backup;
+        a.BackupKind = TBackupKind::BeforeWrite;
+        a.Bytes = QByteArray(reinterpret_cast<const char*>(Checked.data()), qsizetype(Checked.size()));
+        EmitAction(std::move(a));
+    }
+    Decide(0);
+}
+
+// The questions of the check, one after the other; each Yes moves on to the next.
+void TWriteTransfer::Decide(int step) {
+    const std::uint8_t code = Checked[Clone::ModelAddress + 5];
+    const TFrqList::Entry* band = nullptr;
+    for (int i = 0; i < Bands.Count(); ++i) {
+        if (Bands.At(i).Code == code) {
+            band = &Bands.At(i);
+        }
+    }
+    const TMacType* model = band ? Models.FindByBand(band->Text) : nullptr;
+    switch (step) {
+    case 0: {
+        const bool known = Models.FindByIdent(RadioIdent) != nullptr;
+        if (!known || !model || RadioIdent != model->Ident || !State.CurrentModel ||
+            model->Name != State.CurrentModel->Name) {
+            // The radio's model as far as it tells: the band's when the identification agrees.
+            const TMacType* entry = Models.FindByIdent(RadioIdent);
+            TLinkDetails details;
+            // An identification two models share says nothing without a band code of one of them.
+            details.RadioModel = !entry || !model               ? QString()
+                                 : entry->Ident == model->Ident ? model->Name
+                                                                : entry->Name;
+            Question(TLinkMessage::Modforce, details, TTransferResult::ModelRefused, [this] {
+                ModelAccepted = true;
+                Decide(2); // another model: its band is no question of its own
+            });
+            return;
+        }
+        Decide(1);
+        return;
+    }
+    case 1:
+        if (code != Bands.CodeOf(State.BandText)) {
+            TLinkDetails details;
+            details.RadioBand = band->Text;
+            details.FileBand = State.BandText;
+            Question(TLinkMessage::BandForce, details, TTransferResult::ModelRefused, [this] { Decide(2); });
+            return;
+        }
+        Decide(2);
+        return;
+    case 2:
+        if (!Options.AcceptData) {
+            TLinkDetails details;
+            details.Data = DataTheRadioMayNotTake(State);
+            details.FileBand = State.BandText;
+            if (!details.Data.isEmpty()) {
+                Question(TLinkMessage::DataForce, details, TTransferResult::DataRefused,
+                         [this] { Decide(3); });
+                return;
+            }
+        }
+        Decide(3);
+        return;
+    default:
+        // The write exchange, as the Ok button starts it.
+        Phase = TPhase::Write;
+        Pause(Clone::StartPauseMs, [this] { StartTransfer(); });
+        return;
+    }
+}
+
+void TWriteTransfer::Question(TLinkMessage question, const TLinkDetails& details, TTransferResult refusal,
+                              std::function<void()> yes) {
+    if (Quiet()) {
+        if (Options.AnswerYes) {
+            yes();
+        } else {
+            Refuse(refusal);
+        }
+        return;
+    }
+    Ask(
+        question,
+        [this, refusal, yes = std::move(yes)](TLinkAnswer answer) {
+            if (answer == TLinkAnswer::Yes) {
+                yes();
+            } else {
+                Refuse(refusal);
+            }
+        },
+        details);
+}
+
+// A No before the write exchange: the check has ended with End, so the radio is as it was and
+// another radio may be tried.
+void TWriteTransfer::Refuse(TTransferResult result) {
+    if (Phase == TPhase::Write) {
+        Stop();
+        return;
+    }
+    EndQuietly(result);
+    SetProgress(0);
+    EnableOk(true);
 }
 
 void TWriteTransfer::StartTransfer() {
     Stage = 0;
     ErrorShown = false;
-    SetProgress(0);
+    SetProgress(BlocksDone);
     FlushIn();
     FlushOut();
     RxCount = 0;
     ResetAttemptTimers();
     Pause(Clone::SettlePauseMs, [this] {
         Arm(TLinkTimer::HeadTime, Clone::HeadTimeMs);
+        SetStatus(TLinkPhase::Waiting);
         SendHandshake();
     });
 }
@@ -600,45 +936,6 @@ TWriteTransfer::IdentCheck TWriteTransfer::CheckIdent() const {
     return IdentCheck::WrongModel;
 }
 
-void TWriteTransfer::ProcessReply() {
-    switch (Stage) {
-    case 1:
-        AcceptHandshakeAck();
-        break;
-    case 2:
-        if (NeedCount == 0) {
-            return; // stopped, or a question is open: later bytes are ignored
-        }
-        Disarm(TLinkTimer::HeadTime);
-        switch (CheckIdent()) {
-        case IdentCheck::SameModel:
-            Proceed();
-            break;
-        case IdentCheck::Ask:
-            NeedCount = 0;
-            Ask(TLinkMessage::Modforce, [this](TLinkAnswer answer) {
-                if (answer == TLinkAnswer::Yes) {
-                    Proceed();
-                } else {
-                    Stop();
-                }
-            });
-            break;
-        case IdentCheck::WrongModel:
-            NeedCount = 0;
-            Stop();
-            Show(TLinkMessage::ModError);
-            break;
-        }
-        break;
-    case 3:
-        NextBlock();
-        break;
-    default:
-        break;
-    }
-}
-
 void TWriteTransfer::Proceed() {
     Emit(TLinkAction::StampWriteTime);
     Stage = 3;
@@ -650,6 +947,10 @@ void TWriteTransfer::Proceed() {
 void TWriteTransfer::Stop() {
     // Nothing is sent, not even End; the user closes the window.
     NeedCount = 0;
+    if (Quiet()) {
+        EndQuietly(TTransferResult::ModelRefused);
+        return;
+    }
     Conclude(TTransferResult::ModelRefused);
 }
 
@@ -660,8 +961,12 @@ QByteArray TWriteTransfer::WriteFrame(int address) const {
     frame.append(char(address & 0xFF));
     frame.append(char(Clone::BlockSize));
     std::uint8_t data[Clone::BlockSize];
+    const bool serial = address >= Clone::SerialAddress && address < Clone::SerialAddress + Clone::SerialSize;
     if (State.NewPasswordSet && address == Clone::PasswordAddress) {
         ScramblePassword(State.RadioImage.data() + ImageMap::NewPasswordText, data, PasswordKey);
+    } else if (serial && !Options.SerialFromFile && (Phase == TPhase::Write || Phase == TPhase::Verify)) {
+        // The radio keeps its own serial number: the blocks go back as the check read them.
+        std::copy_n(Checked.begin() + address, Clone::BlockSize, data);
     } else {
         std::copy_n(State.RadioImage.begin() + ImageMap::RadioStart + address, Clone::BlockSize, data);
     }
@@ -674,13 +979,11 @@ void TWriteTransfer::NextBlock() {
         return;
     }
     if (Address == Clone::TransferSize) {
-        SendEnd(TLinkMessage::WriteOk, [this] {
-            SetProgress(0);
-            EnableOk(true);
-        });
+        SendEndThen([this] { AfterWrite(); });
         return;
     }
     const QByteArray frame = WriteFrame(Address);
+    std::copy(frame.begin() + 4, frame.end(), Sent.begin() + Address);
     ++ByteIndex;
     NeedCount = 1;
     RxCount = 0;
@@ -688,23 +991,100 @@ void TWriteTransfer::NextBlock() {
     Send(frame);
     Drain([this] {
         Arm(TLinkTimer::TryTime, Clone::TryTimeMs);
-        SetProgress(ProgressPosition + 1);
+        Advance(TLinkPhase::Writing, ByteIndex, Clone::BlockCount);
+    });
+}
+
+void TWriteTransfer::AfterWrite() {
+    TLinkAction a;
+    a.What = TLinkAction::Backup;
+    a.BackupKind = TBackupKind::Written;
+    a.Bytes = QByteArray(reinterpret_cast<const char*>(Sent.data()), qsizetype(Sent.size()));
+    EmitAction(std::move(a));
+    if (!Options.Verify) {
+        Succeed();
+        return;
+    }
+    Phase = TPhase::Verify;
+    Reading.clear();
+    for (int address = 0; address < Clone::TransferSize; address += Clone::BlockSize) {
+        Reading.push_back(address);
+    }
+    Arm(TLinkTimer::ReadBack, Clone::ReadBackMs);
+    StartRead();
+}
+
+void TWriteTransfer::AfterVerify() {
+    Differences = CompareBlocks(Sent.data(), ReadBack.data());
+    if (Differences.isEmpty()) {
+        Verify = TVerifyOutcome::Equal;
+        Succeed();
+        return;
+    }
+    Verify = TVerifyOutcome::Differs;
+    SetProgress(ProgressMax);
+    SetStatus(TLinkPhase::Done);
+    Conclude(TTransferResult::VerifyFailed);
+    TLinkDetails details;
+    details.Differences = Differences;
+    Show(
+        TLinkMessage::VerifyFailed,
+        [this] {
+            SetProgress(0);
+            EnableOk(true);
+        },
+        details);
+}
+
+void TWriteTransfer::Succeed() {
+    SetProgress(ProgressMax);
+    SetStatus(TLinkPhase::Done);
+    Conclude(TTransferResult::Success);
+    Show(TLinkMessage::WriteOk, [this] {
+        SetProgress(0);
+        EnableOk(true);
+    });
+}
+
+void TWriteTransfer::ReadBackFailed() {
+    Verify = TVerifyOutcome::NoAnswer;
+    EndQuietly(TTransferResult::NoReadBack);
+    Show(TLinkMessage::NoReadBack, [this] {
+        SetProgress(0);
+        EnableOk(true);
     });
 }
 
 void TWriteTransfer::OnTimer(TLinkTimer timer) {
     switch (timer) {
     case TLinkTimer::HeadTime:
+        if (Phase == TPhase::Verify) {
+            if (TimerArmed(TLinkTimer::ReadBack)) {
+                RetryHandshake();
+            } else {
+                ReadBackFailed();
+            }
+            break;
+        }
         ReportNoAnswer();
         break;
     case TLinkTimer::TryTime:
+        if (Phase == TPhase::Verify) {
+            if (!ErrorShown) {
+                ReadBackFailed();
+            }
+            break;
+        }
         Stage = 0;
-        if (!ErrorShown) {
+        if (Quiet()) {
+            EndQuietly(TTransferResult::LinkFailure);
+        } else if (!ErrorShown) {
             EnableOk(true);
             ShowComErrorThenClose();
         }
         break;
     case TLinkTimer::ReTime:
+    case TLinkTimer::ReadBack:
         break;
     case TLinkTimer::CloseTime:
         RequestClose();
@@ -713,12 +1093,85 @@ void TWriteTransfer::OnTimer(TLinkTimer timer) {
 }
 
 void TWriteTransfer::OnLineError() {
+    if (Phase == TPhase::Verify && TimerArmed(TLinkTimer::ReadBack) && Stage <= 2) {
+        // A radio that restarts may disturb the line: the handshake is tried again all the same.
+        FlushIn();
+        RxCount = 0;
+        return;
+    }
     Stage = 0;
+    if (Quiet()) {
+        EndQuietly(Phase == TPhase::Verify ? TTransferResult::NoReadBack : TTransferResult::LinkFailure);
+        return;
+    }
     if (!ErrorShown) {
         ErrorShown = true;
-        Conclude(TTransferResult::LinkFailure);
+        Conclude(Phase == TPhase::Verify ? TTransferResult::NoReadBack : TTransferResult::LinkFailure);
         Show(TLinkMessage::ComError);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Probe.
+
+void TProbeTransfer::OnStart() {
+    BeginAttempt();
+    Present = false;
+    RadioIdent.clear();
+    Stage = 0;
+    ErrorShown = true; // a probe tells nothing
+    ResetAttemptTimers();
+    RxCount = 0;
+    FlushIn();
+    FlushOut();
+    Pause(Clone::SettlePauseMs, [this] {
+        Arm(TLinkTimer::HeadTime, Clone::HeadTimeMs);
+        SendHandshake();
+    });
+}
+
+void TProbeTransfer::ProcessReply() {
+    switch (Stage) {
+    case 1:
+        AcceptHandshakeAck();
+        Present = Stage == 2;
+        break;
+    case 2:
+        Disarm(TLinkTimer::HeadTime);
+        RadioIdent = ReplyIdent();
+        Stage = 3;
+        SendAck();
+        break;
+    case 3:
+        if (RxBuffer[0] == Clone::Ack) {
+            Disarm(TLinkTimer::TryTime);
+            Finish();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TProbeTransfer::Finish() {
+    SendEndThen([this] { EndQuietly(TTransferResult::Success); });
+}
+
+void TProbeTransfer::OnTimer(TLinkTimer timer) {
+    if (timer != TLinkTimer::HeadTime && timer != TLinkTimer::TryTime) {
+        return;
+    }
+    if (Present) {
+        Finish(); // there, if slow to say what it is: End all the same
+    } else {
+        EndQuietly(TTransferResult::LinkFailure);
+    }
+}
+
+void TProbeTransfer::OnLineError() {
+    // A radio being plugged in may disturb the line; the time limit tells whether it answers.
+    FlushIn();
+    RxCount = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -751,4 +1204,27 @@ void ApplyReadBuffer(TRadioState& state, const QByteArray& readBuffer, const TMa
 
 void StampWriteTime(TRadioState& state, const QDateTime& when) {
     EncodeWriteTime(state.RadioImage.data() + ImageMap::WriteTime, WriteTimeText(when));
+}
+
+QList<TBlockDifference> CompareBlocks(const std::uint8_t* sent, const std::uint8_t* read) {
+    QList<TBlockDifference> differences;
+    for (int a = 0; a < Clone::TransferSize; a += Clone::BlockSize) {
+        if (!std::equal(sent + a, sent + a + Clone::BlockSize, read + a)) {
+            differences.append({a, QByteArray(reinterpret_cast<const char*>(sent + a), Clone::BlockSize),
+                                QByteArray(reinterpret_cast<const char*>(read + a), Clone::BlockSize)});
+        }
+    }
+    return differences;
+}
+
+TRadioState RadioMemoryState(const TRadioState& base, const QByteArray& memory, const TMacList& models,
+                             const TFrqList& bands) {
+    TRadioState state = base;
+    std::fill(state.RadioImage.begin() + ImageMap::RadioStart,
+              state.RadioImage.begin() + ImageMap::ReadClearedEnd, 0x00);
+    const qsizetype n = std::min<qsizetype>(memory.size(), ImageMap::ReadClearedEnd - ImageMap::RadioStart);
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(memory.constData()), n,
+                state.RadioImage.begin() + ImageMap::RadioStart);
+    SelectModel(state, models, bands, state.RadioImage[ImageMap::BandCode], true);
+    return state;
 }

@@ -1,7 +1,37 @@
-// The texts of the transfer messages.
+// The texts of the transfer messages, questions and status lines.
 #include "host.h"
 
 #include "app/core/language.h"
+
+#include "model/channel.h"
+
+namespace {
+
+// What the blocks of radio memory hold.
+QString RegionOf(int address) {
+    const int imageOffset = address + 16;
+    if (imageOffset >= ChannelOffset(1) && imageOffset < ChannelOffset(MaxChannels + 1)) {
+        return LangText("RegionChannel").arg((imageOffset - ChannelOffset(1)) / ChannelRecordSize + 1);
+    }
+    if (address >= 288 && address < 312) {
+        return LangText("RegionSettings");
+    }
+    switch (address) {
+    case Clone::ModelAddress:
+        return LangText("RegionModel");
+    case Clone::PasswordAddress:
+        return LangText("RegionPassword");
+    case Clone::SerialAddress:
+    case Clone::SerialAddress + Clone::BlockSize:
+        return LangText("RegionSerial");
+    case 352:
+        return LangText("RegionWriteTime");
+    default:
+        return LangText("RegionOther");
+    }
+}
+
+} // namespace
 
 QString LinkMessageText(const TLanguage& texts, TLinkMessage message) {
     switch (message) {
@@ -17,6 +47,99 @@ QString LinkMessageText(const TLanguage& texts, TLinkMessage message) {
         return texts.ReadOk;
     case TLinkMessage::WriteOk:
         return texts.WriteOk;
+    case TLinkMessage::BandForce:
+        return LangText("BandForce");
+    case TLinkMessage::DataForce:
+        return LangText("DataForce");
+    case TLinkMessage::VerifyFailed:
+        return LangText("VerifyFailed");
+    case TLinkMessage::NoReadBack:
+        return LangText("NoReadBack");
     }
     return {};
+}
+
+QString LinkMessageText(const TLanguage& texts, TLinkMessage message, const TLinkDetails& details) {
+    switch (message) {
+    case TLinkMessage::Modforce:
+        if (!details.RadioModel.isEmpty()) {
+            return LangText("RadioIsModel").arg(details.RadioModel) + u'\n' + texts.Modforce;
+        }
+        break;
+    case TLinkMessage::BandForce:
+        return LangText("BandForce").arg(details.RadioBand, details.FileBand);
+    case TLinkMessage::DataForce:
+        return LangText("DataForce") + u'\n' + DataProblemLines(details.Data, details.FileBand).join(u'\n') +
+               u'\n' + LangText("WriteAnyway");
+    case TLinkMessage::VerifyFailed:
+        return LangText("VerifyFailed") + u'\n' +
+               DifferingRegions(details.Differences).join(QStringLiteral(", "));
+    default:
+        break;
+    }
+    return LinkMessageText(texts, message);
+}
+
+QString LinkStatusText(TLinkPhase phase, int block, int blocks) {
+    switch (phase) {
+    case TLinkPhase::Waiting:
+        return LangText("StatusWaiting");
+    case TLinkPhase::Checking:
+        return LangText("StatusChecking").arg(block).arg(blocks);
+    case TLinkPhase::Reading:
+        return LangText("StatusReading").arg(block).arg(blocks);
+    case TLinkPhase::Writing:
+        return LangText("StatusWriting").arg(block).arg(blocks);
+    case TLinkPhase::Verifying:
+        return LangText("StatusVerifying").arg(block).arg(blocks);
+    case TLinkPhase::Done:
+        return LangText("StatusDone");
+    }
+    return {};
+}
+
+QStringList DataProblemLines(const QList<TDataProblem>& problems, const QString& band) {
+    QStringList lines;
+    for (const TDataProblem& p : problems) {
+        switch (p.What) {
+        case TDataProblem::RxOutsideBand:
+            lines << LangText("DataRxOutside").arg(p.Channel).arg(p.Value, band);
+            break;
+        case TDataProblem::TxOutsideBand:
+            lines << LangText("DataTxOutside").arg(p.Channel).arg(p.Value, band);
+            break;
+        case TDataProblem::RxTone:
+            lines << LangText("DataRxTone").arg(p.Channel).arg(p.Value);
+            break;
+        case TDataProblem::TxTone:
+            lines << LangText("DataTxTone").arg(p.Channel).arg(p.Value);
+            break;
+        }
+    }
+    return lines;
+}
+
+QString BlockRegionText(int address) {
+    return RegionOf(address);
+}
+
+QStringList DifferingRegions(const QList<TBlockDifference>& differences) {
+    QStringList regions;
+    for (const TBlockDifference& d : differences) {
+        const QString region = RegionOf(d.Address);
+        if (!regions.contains(region)) {
+            regions << region;
+        }
+    }
+    return regions;
+}
+
+QString BlockBytesText(int address, const QByteArray& bytes) {
+    QStringList hex;
+    for (char b : bytes) {
+        hex << (address == Clone::PasswordAddress
+                    ? QStringLiteral("**")
+                    : QStringLiteral("%1").arg(quint8(b), 2, 16, QLatin1Char('0')).toUpper());
+    }
+    return hex.join(u' ');
 }

@@ -22,6 +22,9 @@ constexpr int DataReplySize = 12;                    // 4 header bytes, then the
 constexpr int DataReplyHeader = 4;
 constexpr int WriteFrameSize = 12;
 constexpr int PasswordAddress = 328; // radio address of the password block
+constexpr int ModelAddress = 320;    // radio address of the model block: "P", identification, band code
+constexpr int SerialAddress = 336;   // radio address of the serial number, two blocks
+constexpr int SerialSize = 16;
 
 // Receiving: bytes are stored while fewer than RxLimit + 1 have come; a reply is processed only
 // while RxCount <= RxLimit.
@@ -32,10 +35,12 @@ constexpr int ReadBufferSize = 416; // what a read copies to image offsets 16..4
 constexpr int ProgressMaximum = 44;
 
 // Time limits (one-shot timers), in milliseconds.
-constexpr int HeadTimeMs = 500;  // handshake acknowledge, identification reply
-constexpr int TryTimeMs = 450;   // each reply of the block transfer
-constexpr int ReTimeMs = 500;    // restart after the first line error of a read
-constexpr int CloseTimeMs = 300; // the window closes itself
+constexpr int HeadTimeMs = 500;      // handshake acknowledge, identification reply
+constexpr int TryTimeMs = 450;       // each reply of the block transfer
+constexpr int ReTimeMs = 500;        // restart after the first line error of a read
+constexpr int CloseTimeMs = 300;     // the window closes itself
+constexpr int ReadBackMs = 10000;    // the read-back after a write retries its handshake this long
+constexpr int ProbeIntervalMs = 500; // a batch probes for radios at most this often
 
 // Pauses, in milliseconds.
 constexpr int HandshakePauseMs = 2;   // after each of the first six handshake bytes

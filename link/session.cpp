@@ -3,12 +3,47 @@
 
 #include "host.h"
 #include "portlist.h"
+#include "trace.h"
 
+#include "app/core/backups.h"
 #include "app/core/document.h"
+#include "app/core/language.h"
 
 #include "model/image.h"
 
 #include <QDateTime>
+#include <QDir>
+
+namespace {
+
+// The names of the messages in the trace, which is read in any language.
+const char* MessageName(TLinkMessage message) {
+    switch (message) {
+    case TLinkMessage::LPortError:
+        return "LPortError";
+    case TLinkMessage::ComError:
+        return "ComError";
+    case TLinkMessage::ModError:
+        return "ModError";
+    case TLinkMessage::Modforce:
+        return "Modforce";
+    case TLinkMessage::ReadOk:
+        return "ReadOk";
+    case TLinkMessage::WriteOk:
+        return "WriteOk";
+    case TLinkMessage::BandForce:
+        return "BandForce";
+    case TLinkMessage::DataForce:
+        return "DataForce";
+    case TLinkMessage::VerifyFailed:
+        return "VerifyFailed";
+    case TLinkMessage::NoReadBack:
+        return "NoReadBack";
+    }
+    return "?";
+}
+
+} // namespace
 
 TLinkSession::TLinkSession(std::unique_ptr<TLinkPort> port, TDocument& document, TLinkContext context,
                            TLinkHost& host, QObject* parent)
@@ -30,9 +65,18 @@ void TLinkSession::Init() {
         Timers[i].setSingleShot(true);
         Timers[i].setTimerType(Qt::PreciseTimer);
         connect(&Timers[i], &QTimer::timeout, this, [this, i] {
-            if (Current) {
-                Run(Current->TimerExpired(TLinkTimer(i), TimerGenerations[i]));
+            if (!Current) {
+                return;
             }
+            const auto timer = TLinkTimer(i);
+            if (timer == TLinkTimer::HeadTime || timer == TLinkTimer::TryTime ||
+                timer == TLinkTimer::ReadBack) {
+                static const char* const names[] = {"HeadTime", "TryTime", "ReTime", "CloseTime", "ReadBack"};
+                Trace(QStringLiteral("time limit %1 (%2 ms) ran out")
+                          .arg(QLatin1String(names[i]))
+                          .arg(Timers[i].interval()));
+            }
+            Run(Current->TimerExpired(timer, TimerGenerations[i]));
         });
     }
     StepTimer.setSingleShot(true);
@@ -51,11 +95,13 @@ void TLinkSession::Init() {
     connect(LinkPort, &TLinkPort::ReadyRead, this, &TLinkSession::OnReadyRead);
     connect(LinkPort, &TLinkPort::BytesWritten, this, &TLinkSession::CheckDrained);
     connect(LinkPort, &TLinkPort::LineError, this, [this] {
+        Trace(QStringLiteral("line error"));
         if (Current) {
             Run(Current->LineError());
         }
     });
-    connect(LinkPort, &TLinkPort::Lost, this, [this] {
+    connect(LinkPort, &TLinkPort::Lost, this, [this](const QString& reason) {
+        Trace(QStringLiteral("port lost: %1").arg(reason));
         if (Current) {
             Run(Current->PortLost());
         }
@@ -71,11 +117,55 @@ TPortOpenResult TLinkSession::Open(const QString& portName) {
     }
     TPortOpenResult result = LinkPort->Open(target.Device);
     result.Name = portName;
+    OpenedAtNs = Now();
+    if (result) {
+        Trace(QStringLiteral("port %1 (%2) opened: %3 baud, 8 data bits, no parity, 2 stop bits")
+                  .arg(portName, QDir::toNativeSeparators(target.Device))
+                  .arg(Clone::BaudRate));
+    } else {
+        Trace(QStringLiteral("port %1 cannot be opened: %2").arg(portName, PortProblemText(result)));
+    }
     return result;
 }
 
 void TLinkSession::Close() {
+    if (LinkPort->IsOpen()) {
+        Trace(QStringLiteral("port closed"));
+    }
     LinkPort->Close();
+}
+
+void TLinkSession::SetTrace(TLinkTrace* trace) {
+    LinkTrace = trace;
+}
+
+qint64 TLinkSession::TraceMs() const {
+    return (Now() - OpenedAtNs) / 1000000;
+}
+
+void TLinkSession::Trace(const QString& note) {
+    if (LinkTrace) {
+        LinkTrace->Note(TraceMs(), note);
+    }
+}
+
+void TLinkSession::SaveBackup(const TRadioState& state, const char* kind) {
+    if (Context.BackupFolder.isEmpty()) {
+        return;
+    }
+    QString path;
+    const TFileResult saved = ::SaveBackup(Context.BackupFolder, state, QLatin1String(kind),
+                                           RadioSerial(state.RadioImage.data() + ImageMap::Serial),
+                                           QDateTime::currentDateTime(), &path);
+    if (saved) {
+        SavedBackups.append(path);
+        return;
+    }
+    Trace(QStringLiteral("backup not saved: %1").arg(saved.Message));
+    if (!BackupProblemTold) {
+        BackupProblemTold = true;
+        Host.Notice(LangText("BackupFailed").arg(saved.Message));
+    }
 }
 
 bool TLinkSession::IsOpen() const {
@@ -89,11 +179,19 @@ TReadTransfer& TLinkSession::AttachRead() {
     return read;
 }
 
-TWriteTransfer& TLinkSession::AttachWrite() {
-    auto transfer = std::make_unique<TWriteTransfer>(Document.State(), Context.Models, Context.PasswordKey);
+TWriteTransfer& TLinkSession::AttachWrite(const TWriteOptions& options) {
+    auto transfer = std::make_unique<TWriteTransfer>(Document.State(), Context.Models, Context.Bands,
+                                                     Context.PasswordKey, options);
     TWriteTransfer& write = *transfer;
     Attach(std::move(transfer));
     return write;
+}
+
+TProbeTransfer& TLinkSession::AttachProbe() {
+    auto transfer = std::make_unique<TProbeTransfer>();
+    TProbeTransfer& probe = *transfer;
+    Attach(std::move(transfer));
+    return probe;
 }
 
 void TLinkSession::Attach(std::unique_ptr<TTransfer> transfer) {
@@ -128,11 +226,18 @@ void TLinkSession::Start() {
 }
 
 void TLinkSession::Cancel() {
+    StopTransfer();
+    Close();
+}
+
+void TLinkSession::StopTransfer() {
+    if (Current && !Current->Finished()) {
+        Trace(QStringLiteral("cancelled"));
+    }
     if (Current) {
         Current->Cancel();
     }
     StopWaiting();
-    LinkPort->Close();
 }
 
 void TLinkSession::Run(TLinkActions actions) {
@@ -169,6 +274,9 @@ void TLinkSession::Execute(const TLinkAction& a) {
     switch (a.What) {
     case TLinkAction::Send:
         if (LinkPort->Send(a.Bytes)) {
+            if (LinkTrace) {
+                LinkTrace->Sent(TraceMs(), a.Bytes);
+            }
             emit BytesSent(a.Bytes, Now());
         } else {
             PortOperationFailed();
@@ -208,17 +316,30 @@ void TLinkSession::Execute(const TLinkAction& a) {
         }
         break;
     case TLinkAction::Message:
-        Host.Tell(a.Text);
+        Trace(QStringLiteral("message %1").arg(QLatin1String(MessageName(a.Text))));
+        Host.Tell(a.Text, a.Details);
         more(Current ? Current->Answered(TLinkAnswer::Ok) : TLinkActions());
         break;
     case TLinkAction::Ask: {
-        const bool yes = Host.Ask(a.Text);
+        const bool yes = Host.Ask(a.Text, a.Details);
+        Trace(
+            QStringLiteral("question %1 answered %2")
+                .arg(QLatin1String(MessageName(a.Text)), yes ? QStringLiteral("Yes") : QStringLiteral("No")));
         more(Current ? Current->Answered(yes ? TLinkAnswer::Yes : TLinkAnswer::No) : TLinkActions());
         break;
     }
     case TLinkAction::Progress:
-        Host.Progress(a.Value, Clone::ProgressMaximum);
+        Host.Progress(a.Value, a.Maximum > 0 ? a.Maximum : Clone::ProgressMaximum);
         break;
+    case TLinkAction::Status:
+        Host.Status(a.Phase, a.Value, a.Maximum);
+        break;
+    case TLinkAction::Backup: {
+        const TRadioState state = RadioMemoryState(Document.State(), a.Bytes, Context.Models, Context.Bands);
+        SaveBackup(state,
+                   a.BackupKind == TBackupKind::Written ? BackupKind::Written : BackupKind::BeforeWrite);
+        break;
+    }
     case TLinkAction::EnableOk:
         Host.EnableOk(a.Value != 0);
         break;
@@ -236,6 +357,9 @@ void TLinkSession::Execute(const TLinkAction& a) {
         ApplyReadBuffer(state, a.Bytes, Context.Models, Context.Bands);
         Document.Replace(Context.ReadStepText, state, QString(), TDocument::TReplace::Step);
         Applied = true;
+        // What the radio held, before the normalising of the read.
+        SaveBackup(RadioMemoryState(Document.State(), a.Bytes, Context.Models, Context.Bands),
+                   BackupKind::Read);
         break;
     }
     case TLinkAction::Close:
@@ -260,6 +384,9 @@ void TLinkSession::OnReadyRead() {
     const QByteArray bytes = LinkPort->TakeReceived();
     if (bytes.isEmpty()) {
         return;
+    }
+    if (LinkTrace) {
+        LinkTrace->Received(TraceMs(), bytes);
     }
     emit BytesReceived(bytes, Now());
     if (Current) {

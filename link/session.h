@@ -12,10 +12,12 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 class TDocument;
 class TLinkHost;
+class TLinkTrace;
 
 // What the transfers look things up in. The windows and the command-line tool hand the session the
 // program's own; tests hand it theirs.
@@ -24,12 +26,15 @@ struct TLinkContext {
     const TFrqList& Bands;
     std::uint8_t PasswordKey = 0; // the constant of ScramblePassword
     QString ReadStepText;         // the name of the undo step of a completed read
+    QString BackupFolder;         // where images read and written are kept; empty: none are
 };
 
 // One session holds one port and runs any number of transfers on it, one after another. It owns
 // the transfer it runs. The write's model bytes and time stamp and a completed read go into the
 // document; messages, questions, progress, the Ok button and closing go to the host. Every byte
-// sent and received passes BytesSent and BytesReceived, stamped with the session's clock.
+// sent and received passes BytesSent and BytesReceived, stamped with the session's clock, and the
+// trace when there is one. Images read and written are kept as backups; one that cannot be saved
+// is told to the host once and fails nothing.
 class TLinkSession : public QObject {
     Q_OBJECT
 public:
@@ -47,7 +52,8 @@ public:
     // A new transfer run from now on; the previous one is cancelled and goes. The reference holds
     // until the next one is attached or the session ends.
     TReadTransfer& AttachRead();
-    TWriteTransfer& AttachWrite();
+    TWriteTransfer& AttachWrite(const TWriteOptions& options = {});
+    TProbeTransfer& AttachProbe();
     // The transfer being run, if any.
     const TTransfer* Transfer() const { return Current.get(); }
     // A completed read of the present transfer has replaced the document.
@@ -56,6 +62,13 @@ public:
     void Start();
     // Stops the transfer at once: nothing more is sent, the timers stop, the port closes.
     void Cancel();
+    // The same, keeping the port open.
+    void StopTransfer();
+
+    // Lines of the serial trace go to `trace` from now on (null: none). Not owned.
+    void SetTrace(TLinkTrace* trace);
+    // Backups saved by this session, in order.
+    const QStringList& Backups() const { return SavedBackups; }
 
     // Nanoseconds on the session's clock.
     qint64 Now() const { return Clock.nsecsElapsed(); }
@@ -75,6 +88,9 @@ private:
     void CheckDrained();
     void OnReadyRead();
     void PortOperationFailed();
+    void Trace(const QString& note);
+    qint64 TraceMs() const;
+    void SaveBackup(const TRadioState& state, const char* kind);
 
     TLinkPort* LinkPort = nullptr; // a child of the session
     TDocument& Document;
@@ -95,4 +111,8 @@ private:
     bool Running = false;
     bool FailureReported = false;
     bool FinishedTold = false;
+    TLinkTrace* LinkTrace = nullptr;
+    qint64 OpenedAtNs = 0;
+    QStringList SavedBackups;
+    bool BackupProblemTold = false;
 };

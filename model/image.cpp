@@ -107,6 +107,17 @@ QChar FilterChar(std::uint8_t value) {
     return letterOrDigit ? QChar(char16_t(value)) : QChar(u' ');
 }
 
+QString RadioSerial(const std::uint8_t* bytes) {
+    QString text;
+    for (int i = 0; i < 16; ++i) {
+        const std::uint8_t b = bytes[i];
+        text += b == 0x00 || b == 0xFF  ? QChar(u' ')
+                : b >= 0x20 && b < 0x7F ? QChar(char16_t(b))
+                                        : QChar(u'_');
+    }
+    return text.trimmed();
+}
+
 QString SerialText(const TRadioImage& image) {
     QString text;
     for (int i = 0; i < 16; ++i) {

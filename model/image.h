@@ -57,6 +57,10 @@ QString DecodeWriteTime(const std::uint8_t* record);
 QChar FilterChar(std::uint8_t value);
 // The 16 serial-number bytes through FilterChar, not trimmed.
 QString SerialText(const TRadioImage& image);
+// A radio's serial number as the transfers tell radios apart by it: the 16 bytes from `bytes`,
+// printable characters as they are, 00 and FF as blanks, anything else as "_", trimmed. Empty for
+// a radio without one.
+QString RadioSerial(const std::uint8_t* bytes);
 
 // The local date and time in the form EncodeWriteTime takes.
 QString WriteTimeText(const QDateTime& when);

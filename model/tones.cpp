@@ -3,6 +3,9 @@
 
 #include "codecs.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr TCtcssTone Ctcss[] = {
@@ -44,6 +47,22 @@ std::span<const TCtcssTone> CtcssTable() {
 
 std::span<const char* const> DcsTable() {
     return Dcs;
+}
+
+bool ToneInTables(const QString& tone) {
+    if (tone.isEmpty()) {
+        return true;
+    }
+    if (tone.startsWith(u'D')) {
+        if (tone.size() != 5 || (tone[4] != u'N' && tone[4] != u'I')) {
+            return false;
+        }
+        const QString code = tone.mid(1, 3);
+        return std::any_of(std::begin(Dcs), std::end(Dcs),
+                           [&](const char* c) { return code == QLatin1String(c); });
+    }
+    return std::any_of(std::begin(Ctcss), std::end(Ctcss),
+                       [&](const TCtcssTone& t) { return tone == QLatin1String(t.Tone); });
 }
 
 QStringList ToneSourceList(const QString& noneText) {

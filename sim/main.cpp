@@ -239,7 +239,7 @@ private:
             In.pop_front();
             LastArrival = std::max(LastArrival, in.AtNs);
             Idled = false;
-            if (const auto reply = Radio.Receive(in.Byte)) {
+            if (const auto reply = Radio.Receive(in.Byte, (in.AtNs - Epoch) / 1000000)) {
                 Log(Radio.LastEvent().c_str());
                 qint64 start = in.AtNs + qint64(Options.TurnaroundMs + reply->DelayMs) * 1000000;
                 start = std::max(start, TxFree);
@@ -360,6 +360,22 @@ bool IntOption(const QCommandLineParser& p, const QString& name, int& out) {
     return ok && out >= 0;
 }
 
+// Seconds, whole or not, as milliseconds.
+bool SecondsOption(const QCommandLineParser& p, const QString& name, int& ms) {
+    if (!p.isSet(name)) {
+        return true;
+    }
+    bool ok = false;
+    const double s = p.value(name).toDouble(&ok);
+    if (!ok || s < 0 || s > 3600) {
+        std::fprintf(stderr, "quellor-radio-sim: --%s takes seconds (0 to 3600), not '%s'\n",
+                     qUtf8Printable(name), qUtf8Printable(p.value(name)));
+        return false;
+    }
+    ms = int(s * 1000 + 0.5);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -401,6 +417,18 @@ int main(int argc, char* argv[]) {
          QStringLiteral("The line goes dead at block K, as when the cable is pulled."), QStringLiteral("K")},
         {QStringLiteral("long-replies"), QStringLiteral("N more bytes after every data reply."),
          QStringLiteral("N")},
+        {QStringLiteral("wrong-byte"),
+         QStringLiteral("Acknowledges the write frame of block K but keeps a wrong byte (a bit falls over)."),
+         QStringLiteral("K")},
+        {QStringLiteral("restart"),
+         QStringLiteral("Answers nothing for S seconds after the End of a write, as a radio that restarts."),
+         QStringLiteral("S")},
+        {QStringLiteral("swap"),
+         QStringLiteral("After a write and its read-back the radio is taken away: nothing answers for S\n"
+                        "seconds, then the next radio is there, with the next serial number."),
+         QStringLiteral("S")},
+        {QStringLiteral("serial"), QStringLiteral("The radio's serial number (up to 16 characters)."),
+         QStringLiteral("TEXT")},
         {QStringLiteral("verbose"), QStringLiteral("Tells every frame on stderr.")},
         {QStringLiteral("exit-with-parent"),
          QStringLiteral("Stops when the program that started it has ended (for tests and benchmarks).")},
@@ -424,7 +452,10 @@ int main(int argc, char* argv[]) {
               IntOption(p, QStringLiteral("drop-reply"), o.Faults.DropReplyBlock) &&
               IntOption(p, QStringLiteral("wrong-ack"), o.Faults.WrongAckBlock) &&
               IntOption(p, QStringLiteral("hang-up"), o.Faults.HangUpBlock) &&
-              IntOption(p, QStringLiteral("long-replies"), o.Faults.ExtraReplyBytes);
+              IntOption(p, QStringLiteral("long-replies"), o.Faults.ExtraReplyBytes) &&
+              IntOption(p, QStringLiteral("wrong-byte"), o.Faults.WrongByteBlock) &&
+              SecondsOption(p, QStringLiteral("restart"), o.Faults.RestartMs) &&
+              SecondsOption(p, QStringLiteral("swap"), o.Faults.SwapMs);
     if (p.isSet(QStringLiteral("late-ack"))) {
         const QStringList parts = p.value(QStringLiteral("late-ack")).split(u'@');
         bool okMs = false;
@@ -450,6 +481,16 @@ int main(int argc, char* argv[]) {
         }
     } else {
         file = BlankRadio();
+    }
+    if (p.isSet(QStringLiteral("serial"))) {
+        const QByteArray serial = p.value(QStringLiteral("serial")).toLatin1();
+        if (serial.isEmpty() || serial.size() > 16) {
+            std::fprintf(stderr, "quellor-radio-sim: --serial takes 1 to 16 characters\n");
+            return 2;
+        }
+        std::uint8_t* at = file->Bytes.data() + 16 + 0x150;
+        std::fill(at, at + 16, std::uint8_t(' '));
+        std::copy(serial.begin(), serial.end(), at);
     }
     if (p.isSet(QStringLiteral("ident"))) {
         o.Ident = p.value(QStringLiteral("ident")).toLatin1().toStdString();

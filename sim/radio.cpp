@@ -15,7 +15,7 @@ constexpr int ProgramSize = 7;
 } // namespace
 
 TSimRadio::TSimRadio(const TMemory& memory, const std::string& ident, const TSimFaults& faults)
-    : Mem(memory), Ident(ident), Faults(faults) {
+    : Mem(memory), Initial(memory), Ident(ident), Faults(faults) {
     Ident.resize(4, ' ');
 }
 
@@ -31,9 +31,75 @@ void TSimRadio::Idle() {
     }
 }
 
-std::optional<TSimReply> TSimRadio::Receive(std::uint8_t byte) {
-    if (Faults.NoAnswer) {
+std::array<std::uint8_t, 16> TSimRadio::NextSerial(const std::uint8_t* serial) {
+    std::string text;
+    for (int i = 0; i < 16; ++i) {
+        text += serial[i] == 0x00 || serial[i] == 0xFF ? ' ' : char(serial[i]);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    std::size_t digits = text.size();
+    while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9') {
+        --digits;
+    }
+    if (digits == text.size()) {
+        text += '2';
+    } else {
+        // Counted up in place, as wide as before: QL24-0009 is followed by QL24-0010.
+        std::size_t i = text.size();
+        while (i > digits) {
+            --i;
+            if (text[i] != '9') {
+                ++text[i];
+                break;
+            }
+            text[i] = '0';
+            if (i == digits) {
+                text.insert(digits, 1, '1');
+            }
+        }
+    }
+    std::array<std::uint8_t, 16> next{};
+    next.fill(' ');
+    for (std::size_t i = 0; i < std::min<std::size_t>(16, text.size()); ++i) {
+        next[i] = std::uint8_t(text[i]);
+    }
+    return next;
+}
+
+void TSimRadio::EndOfSession(std::int64_t nowMs) {
+    const bool readAll = std::all_of(SessionRead.begin(), SessionRead.end(), [](bool b) { return b; });
+    if (SessionWrote) {
+        Written = true;
+        if (Faults.RestartMs >= 0) {
+            DeafUntil = nowMs + Faults.RestartMs;
+        }
+    } else if (readAll && Written && Faults.SwapMs >= 0) {
+        Written = false;
+        DeafUntil = nowMs + Faults.SwapMs;
+        SwapPending = true;
+        Event += " (the radio is taken away)";
+    }
+    SessionWrote = false;
+    SessionRead.fill(false);
+}
+
+std::optional<TSimReply> TSimRadio::Receive(std::uint8_t byte, std::int64_t nowMs) {
+    if (Faults.NoAnswer || nowMs < DeafUntil) {
         return std::nullopt;
+    }
+    if (SwapPending) {
+        // The next radio: what the first one held, but for a serial number of its own.
+        SwapPending = false;
+        const auto serial = NextSerial(Initial.data() + 0x150);
+        Mem = Initial;
+        std::copy(serial.begin(), serial.end(), Mem.begin() + 0x150);
+        Initial = Mem;
+        St = State::Idle;
+        Matched = 0;
+        Written = false;
+        ++Number;
     }
     if (St == State::Frame) {
         FrameBytes.push_back(byte);
@@ -79,6 +145,7 @@ std::optional<TSimReply> TSimRadio::Receive(std::uint8_t byte) {
             St = State::Idle;
             Ended = true;
             Event = "end";
+            EndOfSession(nowMs);
         }
         break;
     case State::DataAck:
@@ -95,6 +162,8 @@ std::optional<TSimReply> TSimRadio::Receive(std::uint8_t byte) {
 
 std::optional<TSimReply> TSimRadio::Handshake() {
     St = State::IdentRequest;
+    SessionWrote = false;
+    SessionRead.fill(false);
     Event = "handshake";
     TSimReply r;
     r.Bytes.assign(std::size_t(std::max(0, Faults.NoiseBytes)), Noise);
@@ -147,6 +216,13 @@ std::optional<TSimReply> TSimRadio::FrameComplete() {
     }
     if (write) {
         std::copy(FrameBytes.begin() + 4, FrameBytes.end(), Mem.begin() + address);
+        SessionWrote = true;
+        if (Block == Faults.WrongByteBlock) {
+            Mem[std::size_t(address)] ^= 0x01; // one bit falls over
+            Event += " (a wrong byte kept)";
+        }
+    } else {
+        SessionRead[std::size_t(Block)] = true;
     }
     if (Block == Faults.DropReplyBlock) {
         Event += " (no answer)";

@@ -19,6 +19,10 @@ struct TSimFaults {
     int WrongAckBlock = -1;  // answers this block with 15 instead of the acknowledge
     int HangUpBlock = -1;    // the line goes dead at this block
     int ExtraReplyBytes = 0; // bytes added to every data reply
+    int WrongByteBlock = -1; // acknowledges the write frame of this block but keeps a wrong byte
+    int RestartMs = -1;      // answers nothing this long after the End of a write, as if restarting
+    int SwapMs = -1;         // after a write and its read-back, gone this long; then the next radio,
+                             // of another serial number, is there
 };
 
 struct TSimReply {
@@ -35,12 +39,17 @@ public:
     // `ident`: the four characters of the identification reply.
     TSimRadio(const TMemory& memory, const std::string& ident, const TSimFaults& faults);
 
-    // One byte from the computer; the radio's answer, if any.
-    std::optional<TSimReply> Receive(std::uint8_t byte);
+    // One byte from the computer at `nowMs` (any clock that only goes forward); the radio's
+    // answer, if any.
+    std::optional<TSimReply> Receive(std::uint8_t byte, std::int64_t nowMs = 0);
     // The line has been quiet for a while: a frame begun is dropped.
     void Idle();
 
     const TMemory& Memory() const { return Mem; }
+    // Radios seen so far: 1, and one more after each swap.
+    int RadioNumber() const { return Number; }
+    // The serial number that follows `serial` (16 bytes): its last number counted up, or "2" after it.
+    static std::array<std::uint8_t, 16> NextSerial(const std::uint8_t* serial);
     // True once after each session that ended with End or a hang-up.
     bool TakeSessionEnded();
     // A short description of the last frame handled, for the log.
@@ -54,7 +63,10 @@ private:
     std::optional<TSimReply> AckOf(int block);
     std::vector<std::uint8_t> IdentReply() const;
 
+    void EndOfSession(std::int64_t nowMs);
+
     TMemory Mem;
+    TMemory Initial; // what the next radio of a swap holds, but for its serial number
     std::string Ident;
     TSimFaults Faults;
     State St = State::Idle;
@@ -64,4 +76,11 @@ private:
     int Block = -1;
     bool Ended = false;
     std::string Event;
+    std::int64_t DeafUntil = 0; // answers nothing before this time
+    bool SwapPending = false;   // the next radio is there once DeafUntil has passed
+    int Number = 1;
+    // This session: a write frame came; the blocks read. Before: a write ended with End.
+    bool SessionWrote = false;
+    std::array<bool, MemorySize / 8> SessionRead{};
+    bool Written = false;
 };

@@ -319,28 +319,6 @@ TChannelRow ChirpRow(const TFields& f, int locationBase) {
     return r;
 }
 
-bool InCtcssTable(const QString& tone) {
-    const auto table = CtcssTable();
-    return std::any_of(table.begin(), table.end(),
-                       [&](const TCtcssTone& t) { return tone == QLatin1String(t.Tone); });
-}
-
-bool InDcsTable(const QString& code) {
-    const auto table = DcsTable();
-    return std::any_of(table.begin(), table.end(), [&](const char* c) { return code == QLatin1String(c); });
-}
-
-// A tone text the radio's tables hold: a CTCSS tone of the table, a DCS code of the table.
-bool ToneInTables(const QString& tone) {
-    if (tone.isEmpty()) {
-        return true;
-    }
-    if (tone.startsWith(u'D')) {
-        return tone.size() == 5 && (tone[4] == u'N' || tone[4] == u'I') && InDcsTable(tone.mid(1, 3));
-    }
-    return InCtcssTable(tone);
-}
-
 } // namespace
 
 TCsvTable ParseCsv(const QString& input) {
@@ -614,7 +592,7 @@ bool ChirpCanExpress(const QString& tone) {
         const QString code = tone.mid(1, 3);
         return ToneInTables(tone) && code != QLatin1String("525") && code != QLatin1String("645");
     }
-    return InCtcssTable(tone);
+    return ToneInTables(tone);
 }
 
 QStringList ChirpFields(const TChannelData& c, int channel, QStringList* warnings) {

@@ -1,6 +1,8 @@
 // Services of the main window that the file commands and the editors call to keep views in step.
 #pragma once
 
+#include <QString>
+
 // The main window implements these; without a window (command-line tool, tests) they do nothing.
 class TMainServices {
 public:
@@ -17,6 +19,8 @@ public:
     virtual void SetTreeCaptions() {}
     // Applies the current language file to the main window itself, lists included.
     virtual void ApplyLanguage() {}
+    // A passing note in the status bar (a read's undo hint, the trace a transfer wrote).
+    virtual void ShowHint(const QString& text) { (void)text; }
 };
 
 // Installs the services used from now on (null restores the do-nothing ones); returns the previous.

@@ -126,6 +126,15 @@ void LoadSysInfo() {
     bool ok = false;
     const uint value = key.toUInt(&ok, 16);
     ALL.PasswordKey = ok && value <= 0xFF ? std::uint8_t(value) : DefaultPasswordKey;
+
+    const auto flag = [&ini](const char* name, bool byDefault) {
+        const auto v = ParseInt(ini.ReadString(Section, QLatin1String(name), QString()));
+        return v ? *v != 0 : byDefault;
+    };
+    ALL.VerifyAfterWrite = flag("VerifyAfterWrite", true);
+    ALL.BackupBeforeWrite = flag("BackupBeforeWrite", true);
+    ALL.Backups = flag("Backups", true);
+    ALL.TraceSerial = flag("TraceSerial", false);
 }
 
 bool SaveSysInfo(QString* error) {
@@ -140,6 +149,13 @@ bool SaveSysInfo(QString* error) {
     ini.WriteString(Section, QStringLiteral("Com"), ALL.PortName);
     ini.WriteString(Section, QStringLiteral("DefaultLanguage"), QString::number(ALL.LanguageIndex));
     ini.WriteString(Section, QStringLiteral("PicID"), QString::number(ALL.PicId - 1));
+    const auto flag = [&ini](const char* name, bool value) {
+        ini.WriteString(Section, QLatin1String(name), value ? QStringLiteral("1") : QStringLiteral("0"));
+    };
+    flag("VerifyAfterWrite", ALL.VerifyAfterWrite);
+    flag("BackupBeforeWrite", ALL.BackupBeforeWrite);
+    flag("Backups", ALL.Backups);
+    flag("TraceSerial", ALL.TraceSerial);
 
     QString localError;
     if (useLocal && ini.Save(&localError, local)) {

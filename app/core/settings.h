@@ -22,12 +22,13 @@ QString SysInfoPath();
 // The per-user settings file.
 QString UserSysInfoPath();
 
-// Fills PortName, LanguageIndex, HelpPrefix, PicId, LanguageName and PasswordKey. An installed
-// program first seeds the user's settings file from the shipped one when the user has none.
+// Fills PortName, LanguageIndex, HelpPrefix, PicId, LanguageName, PasswordKey and the switches of
+// the safe transfers (VerifyAfterWrite, BackupBeforeWrite, Backups, TraceSerial: 1 or 0). An
+// installed program first seeds the user's settings file from the shipped one when the user has none.
 void LoadSysInfo();
 
-// Writes Com, DefaultLanguage and PicID, keeping every other key. False, with `error` set, when
-// no folder the settings may live in can take the file.
+// Writes Com, DefaultLanguage, PicID and the switches of the safe transfers, keeping every other
+// key. False, with `error` set, when no folder the settings may live in can take the file.
 bool SaveSysInfo(QString* error = nullptr);
 
 constexpr std::uint8_t DefaultPasswordKey = 0x5A;

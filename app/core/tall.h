@@ -25,4 +25,10 @@ public:
     bool AboutPictureShown = false;
     // Constant of the password scrambling; must match the radio's firmware.
     std::uint8_t PasswordKey = 0;
+    // Safe transfers: the read-back after a write, the check reading the whole radio before a
+    // single write, backups of what was read and written, and a trace of the serial line.
+    bool VerifyAfterWrite = true;
+    bool BackupBeforeWrite = true;
+    bool Backups = true;
+    bool TraceSerial = false;
 };

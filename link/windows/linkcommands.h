@@ -10,3 +10,5 @@ bool RunReadRadio(QWidget* parent);
 void RunWriteRadio(QWidget* parent);
 // "&Communication Port" (tag 24): the port dialog, modally, then the status bar.
 void RunSetPort(QWidget* parent);
+// Program > "Backups…": the list of backups, modally; one may open as new data.
+void RunBackups(QWidget* parent);

@@ -7,6 +7,7 @@
 #include "app/core/datafile.h"
 #include "app/core/document.h"
 #include "app/core/globals.h"
+#include "app/core/language.h"
 #include "app/core/services.h"
 
 #include "link/windows/linkcommands.h"
@@ -181,28 +182,39 @@ TEST_F(DialogTest, WriteStaysOpenForTheNextWrite) {
               QByteArray(reinterpret_cast<const char*>(ALL.RadioImage.data()) + 16, 368).toHex());
 }
 
-TEST_F(DialogTest, AnotherModelIsAskedAboutAndNoSendsNothing) {
-    TSimProcess sim({QStringLiteral("--ident"), QStringLiteral("ABCD")});
+// A VHF radio for the UHF data of a new start: the check before writing asks, naming the radio's
+// model; No leaves the radio as it was, and Ok may try the next radio.
+TEST_F(DialogTest, ARadioOfAnotherModelIsAskedAboutAndNoWritesNothing) {
+    const QString saved = AppPath(QStringLiteral("radio.dat"));
+    TSimProcess sim({QStringLiteral("--memory"), FixtureDir() + QStringLiteral("vhf.dat"),
+                     QStringLiteral("--save"), saved});
     ASSERT_FALSE(sim.Device.isEmpty());
     ALL.PortName = sim.Device;
     Prompter.Answers = {Msg::No};
-    bool okEnabled = true;
+    bool okEnabled = false;
+    QString status;
     OnNextModal([&](QWidget* modal) {
         auto* w = TransferWindow(modal);
         PressOkWhenOpen(modal);
         When([&] { return !Prompter.Messages.isEmpty(); },
              [&, w] {
-                 // Still open, Ok disabled; the user closes the window.
                  QTimer::singleShot(600, w, [&, w] {
                      okEnabled = w->btnOk->isEnabled();
+                     status = w->lbStatus->text();
                      w->close();
                  });
              });
     });
     RunWriteRadio(nullptr);
-    EXPECT_EQ(Prompter.Texts(), QStringList{LanguageTexts.Modforce});
+    ASSERT_EQ(Prompter.Messages.size(), 1);
     EXPECT_EQ(Prompter.Messages[0].Kind, Msg::YesNo);
-    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(Prompter.Messages[0].Text,
+              LangText("RadioIsModel").arg(QStringLiteral("Quellor(VHF)")) + u'\n' + LanguageTexts.Modforce);
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(status, LangText("StatusFailed"));
+    ASSERT_TRUE(QFile::exists(saved)) << "the simulator saves after the check's End";
+    EXPECT_EQ(ReadFileBytes(saved).mid(16, 368).toHex(),
+              ReadFileBytes(FixtureDir() + QStringLiteral("vhf.dat")).mid(16, 368).toHex());
 }
 
 TEST_F(DialogTest, CancelInTheMiddleClosesAtOnce) {

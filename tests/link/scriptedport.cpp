@@ -3,7 +3,9 @@
 
 #include <QTimer>
 
-TScriptedPort::TScriptedPort(TWireLog& log, const TSimRadio& radio) : Log(log), Radio(radio) {}
+TScriptedPort::TScriptedPort(TWireLog& log, const TSimRadio& radio) : Log(log), Radio(radio) {
+    Clock.start();
+}
 
 TPortOpenResult TScriptedPort::Open(const QString& device) {
     Log.Open = true;
@@ -36,7 +38,7 @@ bool TScriptedPort::Send(const QByteArray& bytes) {
     }
     Log.Sent += bytes;
     for (char c : bytes) {
-        const auto reply = Radio.Receive(std::uint8_t(c));
+        const auto reply = Radio.Receive(std::uint8_t(c), Clock.elapsed());
         if (!reply || reply->HangUp) {
             continue;
         }

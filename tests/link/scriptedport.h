@@ -6,6 +6,7 @@
 #include "sim/radio.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 // What happened on the line; kept by the test, so that it outlives the port the session owns.
@@ -36,5 +37,6 @@ public:
 private:
     TWireLog& Log;
     TSimRadio Radio;
+    QElapsedTimer Clock; // the radio's time
     QByteArray In;
 };

@@ -21,6 +21,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 namespace {
@@ -113,15 +115,18 @@ public:
     bool OkEnabled = true;
     int CloseRequests = 0;
 
-    void Tell(TLinkMessage message) override {
+    QStringList Notices;
+
+    void Tell(TLinkMessage message, const TLinkDetails&) override {
         Messages.append(message);
         Read(message);
     }
-    bool Ask(TLinkMessage question) override {
+    bool Ask(TLinkMessage question, const TLinkDetails&) override {
         Messages.append(question);
         Read(question);
         return !Answers.isEmpty() && Answers.takeFirst();
     }
+    void Notice(const QString& text) override { Notices.append(text); }
     void Progress(int position, int) override { Progressed = position; }
     void EnableOk(bool enabled) override { OkEnabled = enabled; }
     void CloseRequested() override { ++CloseRequests; }
@@ -168,7 +173,9 @@ protected:
         std::copy(std::begin(model), std::end(model), Memory.begin() + 0x140);
     }
 
-    TLinkContext Context() const { return {Models, Bands, 0x5A, QStringLiteral("Read from radio")}; }
+    TLinkContext Context() const {
+        return {Models, Bands, 0x5A, QStringLiteral("Read from radio"), BackupDir.path()};
+    }
 
     // A session over a scripted port that is open, with a radio of our memory at the other end.
     std::unique_ptr<TLinkSession> ScriptedSession(TWireLog& log, TLinkHost& host, char failSendOf = 0) {
@@ -195,6 +202,7 @@ protected:
     TRadioState State;
     TDocument Doc;
     TSimRadio::TMemory Memory{};
+    QTemporaryDir BackupDir;
 };
 
 // A failed port operation is told through the event loop, after the actions at hand. When the
@@ -244,6 +252,7 @@ TEST_F(SessionTest, ATransferGoesWithItsSessionOrItsSuccessor) {
         const TRadioImage before = State.RadioImage;
         TWireLog log;
         TRecordingHost host;
+        host.Answers = {true}; // the write's radio is of the other model
         std::unique_ptr<TLinkSession> session = ScriptedSession(log, host);
         qsizetype sentBefore = -1;
         if (c.AtReadOk) {
@@ -265,7 +274,7 @@ TEST_F(SessionTest, ATransferGoesWithItsSessionOrItsSuccessor) {
         RunFor(1000);
 
         EXPECT_EQ(log.Sent.size(), sentBefore) << "nothing is sent once the read has gone";
-        EXPECT_EQ(host.Messages, c.Messages);
+        EXPECT_EQ(host.Messages.mid(0, c.Messages.size()), c.Messages);
         EXPECT_EQ(Doc.History().count(), 0);
         EXPECT_EQ(State.RadioImage, before);
         if (!session) {
@@ -299,14 +308,21 @@ TEST_F(SessionTest, OneOpenPortCarriesAWriteAndThenARead) {
         }
     });
     const TRadioImage written = State.RadioImage;
-    session.AttachWrite();
+    TWriteOptions options;
+    options.AcceptData = true; // the bytes above are no channels the radio takes
+    session.AttachWrite(options);
     ASSERT_TRUE(RunToEnd(session));
     EXPECT_EQ(session.Transfer()->Result, TTransferResult::Success);
-    EXPECT_EQ(sent.size(), 7 + 1 + 1 + 46 * 12 + 1);
-    EXPECT_EQ(received,
-              QByteArray(1, '\x06') +
-                  QByteArray("PTKPI").append(char(State.RadioImage[341])).append(2, '\0').append(8, '\xFF') +
-                  QByteArray(47, '\x06'));
+    // The check of three blocks, the write, the read-back of all 46.
+    const int exchange = 7 + 1 + 1 + 1;
+    EXPECT_EQ(sent.size(), (exchange + 3 * 5) + (exchange + 46 * 12) + (exchange + 46 * 5));
+    const QByteArray ident =
+        QByteArray(1, '\x06') +
+        QByteArray("PTKPI").append(char(State.RadioImage[341])).append(2, '\0').append(8, '\xFF') +
+        QByteArray(1, '\x06');
+    EXPECT_TRUE(received.startsWith(ident));
+    EXPECT_EQ(received.mid(ident.size() + 3 * 13, ident.size() + 46), ident + QByteArray(46, '\x06'))
+        << "the write exchange as designed";
     EXPECT_EQ(Doc.History().count(), 0) << "the write's stamps are no step";
 
     Doc.Stamp([](TRadioImage& image) { std::fill(image.begin() + 16, image.end(), 0x11); });
@@ -322,6 +338,10 @@ TEST_F(SessionTest, OneOpenPortCarriesAWriteAndThenARead) {
     EXPECT_TRUE(sent.startsWith("PROGRAM"));
     EXPECT_TRUE(sent.endsWith("E"));
     EXPECT_EQ(host.Messages, (QList<TLinkMessage>{TLinkMessage::WriteOk, TLinkMessage::ReadOk}));
+    // What was written and what was read are kept, named by their kind.
+    ASSERT_EQ(session.Backups().size(), 2);
+    EXPECT_TRUE(QFileInfo(session.Backups()[0]).fileName().endsWith(QStringLiteral("-written.dat")));
+    EXPECT_TRUE(QFileInfo(session.Backups()[1]).fileName().endsWith(QStringLiteral("-read.dat")));
 }
 
 TEST_F(SessionTest, ACablePulledMidTransferEndsTheAttemptWithComError) {

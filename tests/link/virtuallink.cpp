@@ -7,7 +7,11 @@
 
 TVirtualLink::TVirtualLink(TTransfer& transfer, TRadioState& state, const TMacList& models,
                            const TFrqList& bands)
-    : Transfer(transfer), State(state), Models(models), Bands(bands) {}
+    : Transfer(&transfer), State(state), Models(models), Bands(bands) {}
+
+void TVirtualLink::Attach(TTransfer& transfer) {
+    Transfer = &transfer;
+}
 
 QByteArray TVirtualLink::Sent() const {
     return SentFrom(0);
@@ -22,7 +26,11 @@ QByteArray TVirtualLink::SentFrom(int index) const {
 }
 
 void TVirtualLink::Schedule(qint64 atMs, std::function<TLinkActions()> input) {
-    Events.emplace(std::make_pair(atMs, Sequence++), std::move(input));
+    Events.emplace(std::make_pair(atMs, Sequence++), TEvent{std::move(input), nullptr});
+}
+
+void TVirtualLink::ScheduleOwn(qint64 delayMs, std::function<TLinkActions()> input) {
+    Events.emplace(std::make_pair(NowMs + delayMs, Sequence++), TEvent{std::move(input), Transfer});
 }
 
 void TVirtualLink::At(qint64 delayMs, std::function<TLinkActions()> input) {
@@ -30,7 +38,7 @@ void TVirtualLink::At(qint64 delayMs, std::function<TLinkActions()> input) {
 }
 
 void TVirtualLink::Deliver(qint64 delayMs, const QByteArray& bytes) {
-    At(delayMs, [this, bytes] { return Transfer.Received(bytes); });
+    At(delayMs, [this, bytes] { return Transfer->Received(bytes); });
 }
 
 void TVirtualLink::RadioHears(const QByteArray& bytes) {
@@ -38,13 +46,13 @@ void TVirtualLink::RadioHears(const QByteArray& bytes) {
         return;
     }
     for (char c : bytes) {
-        const auto reply = Radio->Receive(std::uint8_t(c));
+        const auto reply = Radio->Receive(std::uint8_t(c), NowMs);
         if (!reply) {
             continue;
         }
         const qint64 delay = TurnaroundMs + reply->DelayMs;
         if (reply->HangUp) {
-            At(delay, [this] { return Transfer.PortLost(); });
+            At(delay, [this] { return Transfer->PortLost(); });
             continue;
         }
         const QByteArray out(reinterpret_cast<const char*>(reply->Bytes.data()),
@@ -75,33 +83,50 @@ void TVirtualLink::Apply(TLinkActions actions) {
         case TLinkAction::ArmTimer: {
             const TLinkTimer timer = a.Timer;
             const std::uint32_t generation = a.Generation;
-            At(a.Ms, [this, timer, generation] { return Transfer.TimerExpired(timer, generation); });
+            ScheduleOwn(a.Ms,
+                        [this, timer, generation] { return Transfer->TimerExpired(timer, generation); });
             break;
         }
         case TLinkAction::Pause: {
             const std::uint32_t generation = a.Generation;
-            At(a.Ms, [this, generation] { return Transfer.StepDone(generation); });
+            ScheduleOwn(a.Ms, [this, generation] { return Transfer->StepDone(generation); });
             break;
         }
         case TLinkAction::WaitDrained: {
             const std::uint32_t generation = a.Generation;
-            At(DrainMs, [this, generation] { return Transfer.StepDone(generation); });
+            ScheduleOwn(DrainMs, [this, generation] { return Transfer->StepDone(generation); });
             break;
         }
         case TLinkAction::Message:
             Messages.append(a.Text);
             MessageTimes.append(NowMs);
-            At(AnswerDelayMs, [this] { return Transfer.Answered(TLinkAnswer::Ok); });
+            Details.append(a.Details);
+            ScheduleOwn(AnswerDelayMs, [this] { return Transfer->Answered(TLinkAnswer::Ok); });
             break;
         case TLinkAction::Ask: {
             Messages.append(a.Text);
             MessageTimes.append(NowMs);
+            Details.append(a.Details);
             const TLinkAnswer answer = Answers.isEmpty() ? TLinkAnswer::No : Answers.takeFirst();
-            At(AnswerDelayMs, [this, answer] { return Transfer.Answered(answer); });
+            ScheduleOwn(AnswerDelayMs, [this, answer] { return Transfer->Answered(answer); });
             break;
         }
         case TLinkAction::Progress:
             ProgressSteps.append(a.Value);
+            ProgressMaximum = a.Maximum;
+            break;
+        case TLinkAction::Status: {
+            static const char* const names[] = {"Waiting", "Checking",  "Reading",
+                                                "Writing", "Verifying", "Done"};
+            QString status = QLatin1String(names[int(a.Phase)]);
+            if (a.Maximum > 0) {
+                status += QStringLiteral(" %1/%2").arg(a.Value).arg(a.Maximum);
+            }
+            Statuses.append(status);
+            break;
+        }
+        case TLinkAction::Backup:
+            Backups.append({a.BackupKind, a.Bytes});
             break;
         case TLinkAction::EnableOk:
             OkEnabled = a.Value != 0;
@@ -131,9 +156,12 @@ void TVirtualLink::RunWhile(const std::function<bool()>& going, qint64 limitMs) 
             break;
         }
         NowMs = std::max(NowMs, first->first.first);
-        auto input = std::move(first->second);
+        TEvent event = std::move(first->second);
         Events.erase(first);
-        Apply(input());
+        if (event.Owner && event.Owner != Transfer) {
+            continue; // pending for a transfer that has gone
+        }
+        Apply(event.Input());
     }
 }
 
@@ -144,5 +172,5 @@ void TVirtualLink::RunUntil(qint64 untilMs) {
 }
 
 void TVirtualLink::RunToEnd(qint64 limitMs) {
-    RunWhile([this] { return !Transfer.Finished(); }, limitMs);
+    RunWhile([this] { return !Transfer->Finished(); }, limitMs);
 }

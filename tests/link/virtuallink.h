@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 
 class TMacList;
 class TFrqList;
@@ -19,6 +20,10 @@ struct TRadioState;
 class TVirtualLink {
 public:
     TVirtualLink(TTransfer& transfer, TRadioState& state, const TMacList& models, const TFrqList& bands);
+
+    // Runs another transfer from now on, on the same line and radio: what was pending for the
+    // previous one (its timers, pauses, answers) goes; bytes on their way arrive at the new one.
+    void Attach(TTransfer& transfer);
 
     // The radio at the other end; none: nothing ever answers.
     std::optional<TSimRadio> Radio;
@@ -45,6 +50,14 @@ public:
     QList<TLinkMessage> Messages; // information and questions, in order
     QList<qint64> MessageTimes;
     QList<int> ProgressSteps;
+    int ProgressMaximum = 0;
+    QStringList Statuses; // "Writing 3/46", "Waiting", "Done"
+    struct TBackup {
+        TBackupKind Kind;
+        QByteArray Memory;
+    };
+    QList<TBackup> Backups;
+    QList<TLinkDetails> Details; // of each message and question
     bool OkEnabled = true;
     bool Closed = false;
     qint64 ClosedAt = -1;
@@ -56,7 +69,7 @@ public:
     QByteArray SentFrom(int index) const;
 
     // The Ok button, now.
-    void Start() { Apply(Transfer.Start()); }
+    void Start() { Apply(Transfer->Start()); }
     // An input at a later time (relative to now).
     void At(qint64 delayMs, std::function<TLinkActions()> input);
     // Bytes arriving from the radio after a delay.
@@ -73,11 +86,19 @@ private:
     void Schedule(qint64 atMs, std::function<TLinkActions()> input);
     void RadioHears(const QByteArray& bytes);
 
-    TTransfer& Transfer;
+    // An input for the transfer that scheduled it (timers, pauses, answers), or, without one, for
+    // whichever runs when it comes (bytes from the radio, inputs of the test).
+    struct TEvent {
+        std::function<TLinkActions()> Input;
+        const TTransfer* Owner = nullptr;
+    };
+    void ScheduleOwn(qint64 delayMs, std::function<TLinkActions()> input);
+
+    TTransfer* Transfer;
     TRadioState& State;
     const TMacList& Models;
     const TFrqList& Bands;
     qint64 NowMs = 0;
-    std::multimap<std::pair<qint64, quint64>, std::function<TLinkActions()>> Events;
+    std::multimap<std::pair<qint64, quint64>, TEvent> Events;
     quint64 Sequence = 0;
 };
