@@ -1121,10 +1121,11 @@ void TProbeTransfer::OnStart() {
     Stage = 0;
     ErrorShown = true; // a probe tells nothing
     ResetAttemptTimers();
-    RxCount = 0;
-    FlushIn();
-    FlushOut();
+    // The output is not flushed: the End of the last exchange may still be on its way, and the
+    // radio must see it. What came in meanwhile is no answer to this probe.
     Pause(Clone::SettlePauseMs, [this] {
+        RxCount = 0;
+        FlushIn();
         Arm(TLinkTimer::HeadTime, Clone::HeadTimeMs);
         SendHandshake();
     });

@@ -109,10 +109,10 @@ QStringList DataProblemLines(const QList<TDataProblem>& problems, const QString&
             lines << LangText("DataTxOutside").arg(p.Channel).arg(p.Value, band);
             break;
         case TDataProblem::RxTone:
-            lines << LangText("DataRxTone").arg(p.Channel).arg(p.Value);
+            lines << LangText(p.Unreadable ? "DataRxToneBytes" : "DataRxTone").arg(p.Channel).arg(p.Value);
             break;
         case TDataProblem::TxTone:
-            lines << LangText("DataTxTone").arg(p.Channel).arg(p.Value);
+            lines << LangText(p.Unreadable ? "DataTxToneBytes" : "DataTxTone").arg(p.Channel).arg(p.Value);
             break;
         }
     }

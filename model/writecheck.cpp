@@ -9,13 +9,15 @@
 namespace {
 
 // The tone of two stored bytes as the radio would take it: empty when it takes it (no tone, or a
-// tone of its tables), else what to show.
-QString UntakeableTone(const std::uint8_t* bytes) {
+// tone of its tables), else what to show; `unreadable` when the bytes are no tone at all.
+QString UntakeableTone(const std::uint8_t* bytes, bool& unreadable) {
+    unreadable = false;
     if (bytes[0] == 0xFF && bytes[1] == 0xFF) {
         return {};
     }
     const QString text = DecodeTone(bytes);
     if (text.isEmpty()) {
+        unreadable = true;
         return ByteHex(bytes[1]) + u' ' + ByteHex(bytes[0]);
     }
     return ToneInTables(text) ? QString() : text;
@@ -35,17 +37,18 @@ QList<TDataProblem> DataTheRadioMayNotTake(const TRadioState& state) {
             continue;
         }
         if (outside(d.RxFreq)) {
-            problems.append({channel, TDataProblem::RxOutsideBand, FreqText(d.RxFreq)});
+            problems.append({channel, TDataProblem::RxOutsideBand, FreqText(d.RxFreq), false});
         }
         if (outside(d.TxFreq)) {
-            problems.append({channel, TDataProblem::TxOutsideBand, FreqText(d.TxFreq)});
+            problems.append({channel, TDataProblem::TxOutsideBand, FreqText(d.TxFreq), false});
         }
         // Bytes 8..9 hold the decode tone, 10..11 the encode tone, low byte first.
-        if (const QString tone = UntakeableTone(record + 8); !tone.isEmpty()) {
-            problems.append({channel, TDataProblem::RxTone, tone});
+        bool unreadable = false;
+        if (const QString tone = UntakeableTone(record + 8, unreadable); !tone.isEmpty()) {
+            problems.append({channel, TDataProblem::RxTone, tone, unreadable});
         }
-        if (const QString tone = UntakeableTone(record + 10); !tone.isEmpty()) {
-            problems.append({channel, TDataProblem::TxTone, tone});
+        if (const QString tone = UntakeableTone(record + 10, unreadable); !tone.isEmpty()) {
+            problems.append({channel, TDataProblem::TxTone, tone, unreadable});
         }
     }
     return problems;

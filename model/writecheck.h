@@ -17,6 +17,7 @@ struct TDataProblem {
     int Channel = 0; // 1..16
     Kind What = RxOutsideBand;
     QString Value;
+    bool Unreadable = false; // a tone whose bytes are no tone at all: Value holds them in hex
 };
 
 // The problems of the channels in use, channel by channel, against the band of `state`.

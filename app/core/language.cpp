@@ -91,6 +91,8 @@ const TTextKey MoreKeys[] = {
     {"DataTxOutside", "Channel %1: the transmit frequency %2 MHz lies outside the band %3."},
     {"DataRxTone", "Channel %1: the decode tone %2 is not in the radio's CTCSS or DCS table."},
     {"DataTxTone", "Channel %1: the encode tone %2 is not in the radio's CTCSS or DCS table."},
+    {"DataRxToneBytes", "Channel %1: the decode tone is stored as %2, which is no tone."},
+    {"DataTxToneBytes", "Channel %1: the encode tone is stored as %2, which is no tone."},
     {"VerifyFailed", "Verifying found that the radio does not hold what was written in:"},
     {"NoReadBack", "The radio did not answer when it was read back after writing, so it is not known whether "
                    "it holds the data."},

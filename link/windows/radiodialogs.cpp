@@ -292,7 +292,6 @@ TfWriteRadio::TfWriteRadio(QWidget* parent)
     batchLayout->addWidget(gvResults);
     pBatch->hide();
     Body()->addWidget(pBatch);
-    UpdateCounter();
 
     connect(chVerify, &QCheckBox::toggled, this, [](bool on) { ALL.VerifyAfterWrite = on; });
     connect(chBackup, &QCheckBox::toggled, this, [this](bool on) {
@@ -303,6 +302,7 @@ TfWriteRadio::TfWriteRadio(QWidget* parent)
     });
     connect(chSeveral, &QCheckBox::toggled, this, [this](bool on) {
         chBackup->setChecked(on ? false : ALL.BackupBeforeWrite);
+        UpdateCounter();
         pBatch->setVisible(on);
         if (!on) {
             SetStatusText(LangText("StatusReady"));
