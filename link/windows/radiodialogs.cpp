@@ -95,7 +95,10 @@ TfTransferDialog::TfTransferDialog(QWidget* parent, const QString& objectName, c
     pBar->setTextVisible(false);
     pBar->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(u'0') * 56);
     lbStatus = LineLabel(this, "lbStatus");
-    lbStatus->setMinimumHeight(QFontMetrics(font()).height() * 2);
+    // Two lines whatever it says, as wide as the bar: the window keeps its size while the status
+    // changes block by block.
+    lbStatus->setFixedHeight(QFontMetrics(font()).lineSpacing() * 2 + 2);
+    lbStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     lbStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lbNotice = LineLabel(this, "lbNotice");
     lbNotice->setStyleSheet(QStringLiteral("color: #a40000;"));
@@ -125,7 +128,7 @@ TfTransferDialog::TfTransferDialog(QWidget* parent, const QString& objectName, c
 }
 
 QString TfTransferDialog::TracePath() const {
-    return Trace.IsOpen() ? Trace.Path() : QString();
+    return TraceFile;
 }
 
 QString TfTransferDialog::InfoText() const {
@@ -150,6 +153,7 @@ void TfTransferDialog::FormShow() {
         const QString path = NewTracePath(TraceFolder(), QDateTime::currentDateTime());
         QString error = QStringLiteral("cannot make %1").arg(QDir::toNativeSeparators(TraceFolder()));
         if (!path.isEmpty() && Trace.Open(path, &error)) {
+            TraceFile = path;
             myPort.SetTrace(&Trace);
         } else {
             Notice(LangText("TraceFailed").arg(error));

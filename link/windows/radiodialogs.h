@@ -73,6 +73,7 @@ private:
 
     TLinkSession myPort;
     TLinkTrace Trace;
+    QString TraceFile; // kept once the trace is closed
     QVBoxLayout* BodyLayout;
     bool ShownOnce = false;
 };

@@ -57,6 +57,38 @@ TEST_F(SettingsTest, StartUpWithoutSettingsFileTakesTheDefaults) {
     EXPECT_EQ(Ini(QStringLiteral("PicID")), QStringLiteral("0"));
 }
 
+// The switches of the safe transfers: 1 or 0, a missing or unreadable value their default, each
+// written back at exit.
+TEST_F(SettingsTest, TheSwitchesOfTheSafeTransfers) {
+    const struct {
+        const char* File;
+        bool Verify;
+        bool BackupBefore;
+        bool Backups;
+        bool Trace;
+    } cases[] = {
+        {"", true, true, true, false},
+        {"VerifyAfterWrite=0\nBackupBeforeWrite=0\nBackups=0\nTraceSerial=1\n", false, false, false, true},
+        {"VerifyAfterWrite=yes\nBackupBeforeWrite= 0 \nBackups=\nTraceSerial=2\n", true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        WriteAppFile(QStringLiteral("SysInfo.Ini"), QByteArray("[SysInfo]\n") + c.File);
+        StartProgram();
+        EXPECT_EQ(ALL.VerifyAfterWrite, c.Verify);
+        EXPECT_EQ(ALL.BackupBeforeWrite, c.BackupBefore);
+        EXPECT_EQ(ALL.Backups, c.Backups);
+        EXPECT_EQ(ALL.TraceSerial, c.Trace);
+    }
+    ALL.VerifyAfterWrite = false;
+    ALL.TraceSerial = false;
+    ASSERT_TRUE(SaveSysInfo());
+    EXPECT_EQ(Ini(QStringLiteral("VerifyAfterWrite")), QStringLiteral("0"));
+    EXPECT_EQ(Ini(QStringLiteral("BackupBeforeWrite")), QStringLiteral("0"));
+    EXPECT_EQ(Ini(QStringLiteral("Backups")), QStringLiteral("1"));
+    EXPECT_EQ(Ini(QStringLiteral("TraceSerial")), QStringLiteral("0"));
+}
+
 TEST_F(SettingsTest, LanguageChoiceFromTheSettingsFile) {
     const struct {
         const char* Language; // null: key absent

@@ -18,6 +18,7 @@
 #include "editors/radioinfo.h"
 #include "editors/testfrequency.h"
 #include "editors/toneoption.h"
+#include "link/windows/backupswindow.h"
 #include "link/windows/radiodialogs.h"
 #include "link/windows/setport.h"
 
@@ -60,6 +61,7 @@ const TWindowEntry Windows[] = {
     {"fSetPort", Make<TfSetPort>, true, "^cxPort\\d+\\.Caption$"}, // "Port:" + n
     {"fReadRadio", Make<TfReadRadio>, false},
     {"fWriteRadio", Make<TfWriteRadio>, false},
+    {"fBackups", Make<TfBackups>, false},
 };
 
 class LanguageFilesTest : public AppFixture {

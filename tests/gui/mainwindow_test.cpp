@@ -144,6 +144,31 @@ TEST_F(MainWindowTest, FirstShowCompletesTheStart) {
     EXPECT_EQ(Find<QLabel>(Frame.get(), "stModel")->text(), QStringLiteral("Quellor(UHF)"));
 }
 
+// Setup > "Log serial traffic" is the TraceSerial setting; Program > "Backups..." lists the backups.
+TEST_F(MainWindowTest, TheSafeTransfersMenuItems) {
+    WriteAppFile(QStringLiteral("SysInfo.Ini"), "[SysInfo]\nTraceSerial=1\nLanguage=English|Chinese\n");
+    fMaindb.DataModuleCreate(Dir.path() + u'/');
+    Open();
+    auto* trace = Find<QAction>(Frame.get(), "nTrace");
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->text(), QStringLiteral("&Log Serial Traffic"));
+    EXPECT_TRUE(trace->isChecked());
+    trace->trigger();
+    EXPECT_FALSE(ALL.TraceSerial);
+    auto* backups = Find<QAction>(Frame.get(), "nBackups");
+    ASSERT_NE(backups, nullptr);
+    bool shown = false;
+    OnNextModal([&](QWidget* modal) {
+        shown = modal->objectName() == QLatin1String("fBackups");
+        modal->close();
+    });
+    backups->trigger();
+    EXPECT_TRUE(shown);
+    Prompter.Answers = {Msg::Yes};
+    ASSERT_TRUE(Frame->close());
+    EXPECT_EQ(Setting("TraceSerial"), QStringLiteral("0"));
+}
+
 TEST_F(MainWindowTest, MenuShortcutsAreExactlyThese) {
     Open();
     const std::pair<const char*, const char*> shortcuts[] = {

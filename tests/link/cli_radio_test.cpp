@@ -390,7 +390,7 @@ TEST_F(CliRadioTest, TheTraceOfAReadMasksThePasswordBlock) {
 // Many radios in a row: each radio's line on stdout and in the log, radios told apart by serial.
 TEST_F(CliRadioTest, ABatchOfRadiosSwappedOneAfterTheOther) {
     TSimProcess sim({QStringLiteral("--memory"), Fixture("mixed.dat"), QStringLiteral("--serial"),
-                     QStringLiteral("QL24-0001"), QStringLiteral("--swap"), QStringLiteral("1")});
+                     QStringLiteral("QL24-0001"), QStringLiteral("--swap"), QStringLiteral("1.5")});
     ASSERT_FALSE(sim.Device.isEmpty());
     const QString log = AppPath(QStringLiteral("results.csv"));
     const CliRun r = Cli({QStringLiteral("write"), QStringLiteral("--port"), sim.Device, Fixture("mixed.dat"),
@@ -412,7 +412,7 @@ TEST_F(CliRadioTest, ABatchOfRadiosSwappedOneAfterTheOther) {
 // failure's status.
 TEST_F(CliRadioTest, ABatchUntilInterruptedGoesOnAfterFailures) {
     TSimProcess sim({QStringLiteral("--memory"), Fixture("mixed.dat"), QStringLiteral("--serial"),
-                     QStringLiteral("QL24-0001"), QStringLiteral("--swap"), QStringLiteral("1"),
+                     QStringLiteral("QL24-0001"), QStringLiteral("--swap"), QStringLiteral("1.5"),
                      QStringLiteral("--wrong-byte"), QStringLiteral("7")});
     ASSERT_FALSE(sim.Device.isEmpty());
     QProcess p;

@@ -11,6 +11,7 @@
 #include "link/portlist.h"
 #include "link/serialport.h"
 #include "link/session.h"
+#include "link/trace.h"
 
 #include "model/catalogue.h"
 #include "model/image.h"
@@ -21,7 +22,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -360,6 +363,106 @@ TEST_F(SessionTest, ACablePulledMidTransferEndsTheAttemptWithComError) {
     EXPECT_FALSE(Doc.Modified());
     EXPECT_TRUE(session.Transfer()->CloseRequested);
     EXPECT_EQ(host.CloseRequests, 1);
+}
+
+} // namespace
+
+namespace {
+
+QStringList TraceLines(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The password block is "**" in a write frame and in the reply to its read request, however the
+// reply arrives; other frames, and bytes after the reply's 12, are shown.
+TEST(TraceTest, LinesAndThePasswordBlockMasked) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("trace.log"));
+    TLinkTrace trace;
+    ASSERT_TRUE(trace.Open(path));
+    trace.Note(0, QStringLiteral("port COM1 opened"));
+    trace.Sent(3, QByteArray::fromHex("52014808"));
+    trace.Received(10, QByteArray::fromHex("5701480873"));
+    trace.Received(11, QByteArray::fromHex("65637265743132"));
+    trace.Received(12, QByteArray::fromHex("06"));
+    trace.Sent(13, QByteArray::fromHex("06"));
+    trace.Received(14, QByteArray::fromHex("06"));
+    trace.Sent(15, QByteArray::fromHex("52015008"));
+    trace.Received(16, QByteArray::fromHex("570150085141323400000000"));
+    trace.Sent(20, QByteArray::fromHex("570148087365637265743132"));
+    trace.Sent(21, QByteArray::fromHex("570150087365637265743132"));
+    trace.Close();
+    EXPECT_EQ(TraceLines(path), (QStringList{
+                                    QStringLiteral("# 0 port COM1 opened"),
+                                    QStringLiteral("3 >> 52 01 48 08"),
+                                    QStringLiteral("10 << 57 01 48 08 **"),
+                                    QStringLiteral("11 << ** ** ** ** ** ** **"),
+                                    QStringLiteral("12 << 06"),
+                                    QStringLiteral("13 >> 06"),
+                                    QStringLiteral("14 << 06"),
+                                    QStringLiteral("15 >> 52 01 50 08"),
+                                    QStringLiteral("16 << 57 01 50 08 51 41 32 34 00 00 00 00"),
+                                    QStringLiteral("20 >> 57 01 48 08 ** ** ** ** ** ** ** **"),
+                                    QStringLiteral("21 >> 57 01 50 08 73 65 63 72 65 74 31 32"),
+                                }));
+}
+
+// A session's trace: the port, every byte both ways, the time limits; a backup that cannot be
+// saved is told once and fails nothing.
+TEST_F(SessionTest, TheTraceOfASessionAndABackupThatCannotBeSaved) {
+    QFile blocker(BackupDir.filePath(QStringLiteral("taken")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TWireLog log;
+    TRecordingHost host;
+    auto port = std::make_unique<TScriptedPort>(log, TSimRadio(Memory, "TKPI", {}));
+    TLinkSession session(
+        std::move(port), Doc,
+        {Models, Bands, 0x5A, QStringLiteral("Read"), blocker.fileName() + QStringLiteral("/x")}, host);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("trace.log"));
+    TLinkTrace trace;
+    ASSERT_TRUE(trace.Open(path));
+    session.SetTrace(&trace);
+    ASSERT_TRUE(session.Open(QStringLiteral("/dev/quellor-scripted")));
+    for (int i = 0; i < 2; ++i) {
+        session.AttachRead();
+        ASSERT_TRUE(RunToEnd(session));
+        EXPECT_EQ(session.Transfer()->Result, TTransferResult::Success);
+    }
+    EXPECT_EQ(host.Notices.size(), 1) << "told once";
+    EXPECT_TRUE(session.Backups().isEmpty());
+    session.Close();
+
+    const QStringList lines = TraceLines(path);
+    ASSERT_GT(lines.size(), 10);
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("# 0 port /dev/quellor-scripted")))
+        << qPrintable(lines[0]);
+    EXPECT_TRUE(lines.contains(QRegularExpression(QStringLiteral("^\\d+ >> 50$"))));
+    EXPECT_TRUE(lines.contains(QRegularExpression(QStringLiteral("^\\d+ << 06$"))));
+    EXPECT_TRUE(lines.contains(QRegularExpression(QStringLiteral("^# \\d+ message ReadOk$"))));
+    EXPECT_TRUE(lines.contains(QRegularExpression(QStringLiteral("^# \\d+ backup not saved: .+"))));
+    EXPECT_EQ(lines.last().section(u' ', 2), QStringLiteral("port closed"));
+
+    // Nothing answers: the time limit is in the trace.
+    Memory.fill(0xFF);
+    TWireLog silent;
+    TRecordingHost quietHost;
+    TSimFaults none;
+    none.NoAnswer = true;
+    TLinkSession mute(std::make_unique<TScriptedPort>(silent, TSimRadio(Memory, "TKPI", none)), Doc,
+                      Context(), quietHost);
+    TLinkTrace muteTrace;
+    ASSERT_TRUE(muteTrace.Open(path));
+    mute.SetTrace(&muteTrace);
+    ASSERT_TRUE(mute.Open(QStringLiteral("/dev/quellor-scripted")));
+    mute.AttachProbe();
+    ASSERT_TRUE(RunToEnd(mute));
+    muteTrace.Close();
+    EXPECT_TRUE(TraceLines(path).contains(
+        QRegularExpression(QStringLiteral("^# \\d+ time limit HeadTime \\(500 ms\\) ran out$"))));
 }
 
 } // namespace
