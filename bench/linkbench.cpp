@@ -1,9 +1,11 @@
-// quellor-link-bench: how close a read and a write come to the time the line itself needs, and how
-// long the event loop ever waits while the read and write windows run a transfer.
+// quellor-link-bench: how close a read, a write and its check and read-back come to the time the line
+// itself needs, what a batch of radios costs beyond their own transfers, and how long the event loop
+// ever waits while the read and write windows run a transfer.
 #include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/prompter.h"
 
+#include "link/batchrunner.h"
 #include "link/host.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
@@ -71,12 +73,30 @@ double FloorMs(bool read) {
     return t + Clone::BlockCount * block;
 }
 
+// The least time of a read exchange of `blocks` blocks.
+double ReadFloorMs(int blocks) {
+    const double byte = double(Clone::BitsPerByte) * 1000.0 / Clone::BaudRate;
+    const double reply = TurnaroundMs;
+    double t = Clone::HandshakeSize * byte + reply + byte + Clone::IdentPauseMs;
+    t += byte + reply + Clone::IdentReplySize * byte + byte + reply + byte;
+    return t + blocks * (4 * byte + reply + Clone::DataReplySize * byte + byte + reply + byte);
+}
+
+// The times on the wire of a safe write's three exchanges, handshake to End, in ms.
+struct TWriteTimes {
+    double Check = -1;
+    double Write = -1;
+    double Verify = -1;
+    double Whole = -1; // Ok to the end of the read-back
+};
+
 class TBench {
 public:
-    bool StartSimulator(const QString& dir) {
+    bool StartSimulator(const QString& dir, const QStringList& more = {}) {
         Sim.start(dir + QStringLiteral("/quellor-radio-sim"),
-                  {QStringLiteral("--line-rate"), QStringLiteral("--turnaround"),
-                   QString::number(TurnaroundMs), QStringLiteral("--exit-with-parent")});
+                  QStringList{QStringLiteral("--line-rate"), QStringLiteral("--turnaround"),
+                              QString::number(TurnaroundMs), QStringLiteral("--exit-with-parent")} +
+                      more);
         if (!Sim.waitForStarted(10000)) {
             return false;
         }
@@ -93,8 +113,49 @@ public:
         Sim.waitForFinished(5000);
     }
 
-    // Time on the wire of one transfer, in ms; negative when it failed.
-    double Wire(bool read) {
+    // The exchanges of one safe write: the check of three blocks, the write, the read-back.
+    TWriteTimes SafeWrite() {
+        TQuietHost host;
+        TLinkSession session(std::make_unique<TSerialPort>(), Document(),
+                             {ModelCatalogue, BandList, ALL.PasswordKey, QStringLiteral("Read"), QString()},
+                             host);
+        TWriteTimes times;
+        if (!session.Open(Device)) {
+            return times;
+        }
+        TWriteOptions options;
+        options.Verify = true;
+        options.BackupBefore = false;
+        const TWriteTransfer& write = session.AttachWrite(options);
+        qint64 started[3] = {-1, -1, -1};
+        double* spans[3] = {&times.Check, &times.Write, &times.Verify};
+        QObject::connect(&session, &TLinkSession::BytesSent, &session, [&](const QByteArray& b, qint64 at) {
+            const int phase = int(write.Phase) - int(TWriteTransfer::TPhase::Check);
+            if (phase < 0 || phase > 2) {
+                return;
+            }
+            if (b == QByteArray("P") && started[phase] < 0) {
+                started[phase] = at;
+            } else if (b == QByteArray("E") && started[phase] >= 0) {
+                *spans[phase] = double(at - started[phase]) / 1e6;
+            }
+        });
+        bool finished = false;
+        QObject::connect(&session, &TLinkSession::Finished, &session, [&] { finished = true; });
+        const qint64 begin = session.Now();
+        session.Start();
+        while (!finished) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        times.Whole = double(session.Now() - begin) / 1e6;
+        if (write.Result != TTransferResult::Success) {
+            times = {};
+        }
+        return times;
+    }
+
+    // Time on the wire of one read, in ms; negative when it failed.
+    double Read() {
         TQuietHost host;
         TLinkSession session(std::make_unique<TSerialPort>(), Document(),
                              {ModelCatalogue, BandList, ALL.PasswordKey, QStringLiteral("Read"), QString()},
@@ -114,8 +175,7 @@ public:
         });
         bool finished = false;
         QObject::connect(&session, &TLinkSession::Finished, &session, [&] { finished = true; });
-        const TTransfer& transfer =
-            read ? static_cast<const TTransfer&>(session.AttachRead()) : session.AttachWrite();
+        const TTransfer& transfer = session.AttachRead();
         session.Start();
         while (!finished) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -178,6 +238,56 @@ public:
     QProcess Sim;
 };
 
+constexpr int SwapMs = 2000;
+
+// Three radios in a row against a simulated radio that swaps itself: the time beyond each radio's
+// own cycle (check, write, read-back) and the swap, per radio.
+void RunBatch(const QString& dir) {
+    TBench sim;
+    if (!sim.StartSimulator(dir, {QStringLiteral("--swap"), QString::number(SwapMs / 1000.0),
+                                  QStringLiteral("--serial"), QStringLiteral("BENCH-0001")})) {
+        std::printf("  the simulated radio did not start\n");
+        return;
+    }
+    TQuietHost host;
+    TLinkSession session(std::make_unique<TSerialPort>(), Document(),
+                         {ModelCatalogue, BandList, ALL.PasswordKey, QStringLiteral("Read"), QString()},
+                         host);
+    if (!session.Open(sim.Device)) {
+        std::printf("  the port did not open\n");
+        return;
+    }
+    TWriteOptions options;
+    options.AcceptData = true;
+    TBatchRunner runner(session, sim.Device, options, 3);
+    QList<TBatchRecord> records;
+    QObject::connect(&runner, &TBatchRunner::Recorded, &runner,
+                     [&](const TBatchRecord& r) { records.append(r); });
+    QElapsedTimer clock;
+    clock.start();
+    runner.Start();
+    while (runner.Running() && clock.elapsed() < 120000) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    const double total = double(clock.nsecsElapsed()) / 1e6;
+    double cycles = 0;
+    for (const TBatchRecord& r : records) {
+        cycles += r.Seconds * 1000;
+        std::printf("  %s  %s  %s  %.2f s\n", qPrintable(r.Serial), qPrintable(BatchResultWord(r.Result)),
+                    qPrintable(BatchVerifyWord(r.Verify)), r.Seconds);
+    }
+    if (records.size() != 3) {
+        std::printf("  failed: %lld radios written\n", qlonglong(records.size()));
+        return;
+    }
+    const double swaps = 2.0 * SwapMs;
+    const double beyond = (total - cycles - swaps) / 3;
+    std::printf("  total %.1f ms = cycles %.1f ms + swaps %.1f ms + %.1f ms beyond them: %.1f ms a radio,\n"
+                "  %+.2f %% of a radio's own cycle (%.1f ms)   (target at most 10 %%)\n",
+                total, cycles, swaps, total - cycles - swaps, beyond, beyond / (cycles / 3) * 100,
+                cycles / 3);
+}
+
 // The same heartbeat on an idle event loop: what the machine alone does to it.
 double IdleGap(int ms) {
     QElapsedTimer clock;
@@ -235,13 +345,33 @@ int main(int argc, char* argv[]) {
     std::printf("Time on the wire: first handshake byte to the End byte, as the program sends them.\n\n");
 
     std::vector<double> reads;
+    std::vector<double> checks;
     std::vector<double> writes;
+    std::vector<double> verifies;
+    std::vector<double> wholes;
     for (int i = 0; i < Runs; ++i) {
-        reads.push_back(bench.Wire(true));
-        writes.push_back(bench.Wire(false));
+        reads.push_back(bench.Read());
+        const TWriteTimes w = bench.SafeWrite();
+        checks.push_back(w.Check);
+        writes.push_back(w.Write);
+        verifies.push_back(w.Verify);
+        wholes.push_back(w.Whole);
     }
     Report("Read", reads, FloorMs(true));
+    std::printf("A write with its check and read-back, each exchange on its own:\n");
+    Report("Check", checks, ReadFloorMs(3));
     Report("Write", writes, FloorMs(false));
+    Report("Verify", verifies, FloorMs(true));
+    std::sort(wholes.begin(), wholes.end());
+    std::printf(
+        "The whole write, Ok to the read-back's End: %.1f ms (median), of which the protocol's own pauses\n"
+        "before each exchange (450 + 50 ms) make %d ms.\n",
+        wholes[wholes.size() / 2], 3 * (Clone::StartPauseMs + Clone::SettlePauseMs));
+
+    std::printf(
+        "\nA batch of three radios, each taken away %.1f s after its read-back and the next plugged in:\n",
+        SwapMs / 1000.0);
+    RunBatch(QCoreApplication::applicationDirPath());
 
     std::printf("\nThe event loop while a window runs a transfer (target: no gap above 20 ms):\n"
                 "               longest gap of a 5 ms heartbeat   longest stretch without waiting\n");
