@@ -327,6 +327,7 @@ void TfMainFrm::CreateActions() {
         Command("R1", "&Read From Radio", Cmd::ReadFromRadio, QKeySequence(Qt::CTRL | Qt::Key_R)));
     nProgram->addAction(
         Command("W2", "&Write To Radio", Cmd::WriteToRadio, QKeySequence(Qt::CTRL | Qt::Key_W)));
+    separator(nProgram);
     auto* nBackups = nProgram->addAction(QStringLiteral("&Backups..."));
     nBackups->setObjectName(QStringLiteral("nBackups"));
     connect(nBackups, &QAction::triggered, this, [this] {

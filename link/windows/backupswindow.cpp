@@ -45,7 +45,8 @@ TfBackups::TfBackups(QWidget* parent, const QString& folder) : QDialog(parent), 
     gvBackups->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gvBackups->setSelectionBehavior(QAbstractItemView::SelectRows);
     gvBackups->setSelectionMode(QAbstractItemView::SingleSelection);
-    gvBackups->horizontalHeader()->setStretchLastSection(true);
+    gvBackups->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    gvBackups->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     const QFontMetrics fm(font());
     gvBackups->setMinimumSize(fm.horizontalAdvance(u'0') * 80, fm.height() * 16);
 
@@ -101,7 +102,6 @@ void TfBackups::Fill() {
             gvBackups->setItem(row, c, new QTableWidgetItem(cells[c]));
         }
     }
-    gvBackups->resizeColumnsToContents();
     if (!List.isEmpty()) {
         gvBackups->setCurrentCell(0, 0);
     }

@@ -8,16 +8,22 @@
 #include "app/core/language.h"
 #include "app/core/services.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 namespace {
 
-// The status bar names the trace a window wrote, for a report of a fault.
-void TellTrace(const TfTransferDialog& window) {
+// The status bar names the trace a window wrote, for a report of a fault: once the command is over,
+// after the read's own hint, which it keeps.
+void TellTrace(const TfTransferDialog& window, bool readDone = false) {
     const QString path = window.TracePath();
-    if (!path.isEmpty()) {
-        MainServices().ShowHint(LangText("TraceSaved").arg(QDir::toNativeSeparators(path)));
+    if (path.isEmpty()) {
+        return;
     }
+    const QString trace = LangText("TraceSaved").arg(QDir::toNativeSeparators(path));
+    const QString text = readDone ? LangText("ReadUndoHint") + QStringLiteral("    ") + trace : trace;
+    QTimer::singleShot(0, qApp, [text] { MainServices().ShowHint(text); });
 }
 
 } // namespace
@@ -25,7 +31,7 @@ void TellTrace(const TfTransferDialog& window) {
 bool RunReadRadio(QWidget* parent) {
     TfReadRadio fReadRadio(parent);
     fReadRadio.exec();
-    TellTrace(fReadRadio);
+    TellTrace(fReadRadio, fReadRadio.ReadDone());
     return fReadRadio.ReadDone();
 }
 

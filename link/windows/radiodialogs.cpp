@@ -88,6 +88,7 @@ TfTransferDialog::TfTransferDialog(QWidget* parent, const QString& objectName, c
                    Qt::MSWindowsFixedSizeDialogHint);
 
     lbInfo = LineLabel(this, "lbInfo");
+    lbInfo->setWordWrap(false); // one line: the window is as wide as it needs
     pBar = new QProgressBar(this);
     pBar->setObjectName(QStringLiteral("pBar"));
     pBar->setRange(0, Clone::ProgressMaximum);
@@ -282,7 +283,8 @@ TfWriteRadio::TfWriteRadio(QWidget* parent)
     gvResults->verticalHeader()->hide();
     gvResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gvResults->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gvResults->horizontalHeader()->setStretchLastSection(true);
+    gvResults->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    gvResults->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     gvResults->setMinimumHeight(QFontMetrics(font()).height() * 10);
     btnSaveList = new QPushButton(QStringLiteral("&Save List..."), pBatch);
     btnSaveList->setObjectName(QStringLiteral("btnSaveList"));
@@ -376,9 +378,13 @@ void TfWriteRadio::TransferFinished() {
         break;
     case TTransferResult::ModelRefused:
     case TTransferResult::DataRefused:
-    case TTransferResult::LinkFailure:
-    case TTransferResult::PortFailure:
         SetStatusText(LangText("StatusFailed"));
+        break;
+    case TTransferResult::LinkFailure:
+        SetStatusText(LanguageTexts.ComError);
+        break;
+    case TTransferResult::PortFailure:
+        SetStatusText(LanguageTexts.LPortError);
         break;
     default:
         break;
@@ -458,7 +464,6 @@ void TfWriteRadio::AddRecord(const TBatchRecord& record) {
         }
         gvResults->setItem(row, c, item);
     }
-    gvResults->resizeColumnsToContents();
     gvResults->scrollToBottom();
     btnSaveList->setEnabled(true);
     UpdateCounter();

@@ -397,11 +397,13 @@ TEST_F(DialogTest, TheTraceOfAWindow) {
     OnNextModal(PressOkWhenOpen);
     ASSERT_TRUE(RunReadRadio(nullptr));
     ALL.TraceSerial = false;
+    ProcessEvents(); // told once the command is over
     ASSERT_EQ(Services.Hints.size(), 1);
     const QStringList traces = QDir(TraceFolder()).entryList({QStringLiteral("trace-*.log")}, QDir::Files);
     ASSERT_EQ(traces.size(), 1);
     const QString path = TraceFolder() + u'/' + traces[0];
-    EXPECT_EQ(Services.Hints[0], LangText("TraceSaved").arg(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(Services.Hints[0], LangText("ReadUndoHint") + QStringLiteral("    ") +
+                                     LangText("TraceSaved").arg(QDir::toNativeSeparators(path)));
     const QByteArray trace = ReadFileBytes(path);
     EXPECT_TRUE(trace.startsWith("# 0 port ")) << trace.left(100).constData();
     EXPECT_TRUE(trace.contains(" >> 52 01 68 08\n"));
