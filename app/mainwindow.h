@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 class QSplitter;
 class QStatusBar;
 class QTimer;
@@ -120,6 +121,11 @@ public:
     void CloseAllWindows();
     void Help();
 
+    // Setup > Show Dealer Functions: the password, test frequency and embedded message windows
+    // in the Edit menu and the tree.
+    void ShowDealerFunctions(bool on);
+    // File > Recent Files from RecentFiles.
+    void FillRecentFiles();
     // A line in the status bar's last panel for a while ("Undo brings the data back").
     void ShowHint(const QString& text);
     // Stores the entry being typed in every child window that has one. False when one of them is
@@ -169,6 +175,8 @@ private:
     QLabel* Label3 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
     QLabel* lCom = nullptr;
     QLabel* stModel = nullptr;
     QLabel* stFreq = nullptr;
@@ -178,6 +186,9 @@ private:
     QAction* nBar = nullptr;
     QTimer* Timer = nullptr;
     QTimer* HintTimer = nullptr;
+    QAction* nDealer = nullptr;
+    QList<QAction*> DealerItems;
+    QMenu* nRecent = nullptr;
     QAction* nUndo = nullptr;
     QAction* nRedo = nullptr;
 

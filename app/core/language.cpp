@@ -82,6 +82,7 @@ const TTextKey MoreKeys[] = {
     {"ImportWarnings", "Warnings:"},
     {"StepImport", "Import"},
     {"ExportToneWarnings", "Some tones could not be written:"},
+    {"Untitled", "Untitled"},
     {"NotInRange", "%1 MHz lies outside what this model can use (%2 to %3 MHz)."},
 };
 

@@ -126,6 +126,31 @@ void LoadSysInfo() {
     bool ok = false;
     const uint value = key.toUInt(&ok, 16);
     ALL.PasswordKey = ok && value <= 0xFF ? std::uint8_t(value) : DefaultPasswordKey;
+
+    ALL.LastModel = ini.ReadString(Section, QStringLiteral("LastModel"), QString());
+    ALL.LastBand = ini.ReadString(Section, QStringLiteral("LastBand"), QString());
+    ALL.RecentFiles.clear();
+    for (const QString& path :
+         ini.ReadString(Section, QStringLiteral("RecentFiles"), QString()).split(u'|')) {
+        if (!path.trimmed().isEmpty() && ALL.RecentFiles.size() < MaxRecentFiles) {
+            ALL.RecentFiles.append(path);
+        }
+    }
+    ALL.DealerFunctions =
+        ParseInt(ini.ReadString(Section, QStringLiteral("DealerFunctions"), QStringLiteral("0")))
+            .value_or(0) != 0;
+}
+
+void RememberRecentFile(const QString& path) {
+    // A name with the list's separator in it cannot be kept in the list.
+    if (path.isEmpty() || path.contains(u'|')) {
+        return;
+    }
+    ALL.RecentFiles.removeAll(path);
+    ALL.RecentFiles.prepend(path);
+    while (ALL.RecentFiles.size() > MaxRecentFiles) {
+        ALL.RecentFiles.removeLast();
+    }
 }
 
 bool SaveSysInfo(QString* error) {
@@ -140,6 +165,11 @@ bool SaveSysInfo(QString* error) {
     ini.WriteString(Section, QStringLiteral("Com"), ALL.PortName);
     ini.WriteString(Section, QStringLiteral("DefaultLanguage"), QString::number(ALL.LanguageIndex));
     ini.WriteString(Section, QStringLiteral("PicID"), QString::number(ALL.PicId - 1));
+    ini.WriteString(Section, QStringLiteral("LastModel"), ALL.ModelName);
+    ini.WriteString(Section, QStringLiteral("LastBand"), ALL.BandText);
+    ini.WriteString(Section, QStringLiteral("RecentFiles"), ALL.RecentFiles.join(u'|'));
+    ini.WriteString(Section, QStringLiteral("DealerFunctions"),
+                    ALL.DealerFunctions ? QStringLiteral("1") : QStringLiteral("0"));
 
     QString localError;
     if (useLocal && ini.Save(&localError, local)) {

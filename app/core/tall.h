@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <QString>
+#include <QStringList>
 
 // The radio part (current model and band, rasters, Modified, RadioImage) comes from TRadioState,
 // which the data-model routines take; the rest are the settings and switches of the program.
@@ -25,4 +26,11 @@ public:
     bool AboutPictureShown = false;
     // Constant of the password scrambling; must match the radio's firmware.
     std::uint8_t PasswordKey = 0;
+    // The model and band of the last run, which the next one starts with.
+    QString LastModel;
+    QString LastBand;
+    // The data files opened or saved last, newest first.
+    QStringList RecentFiles;
+    // The windows meant for dealers (password, embedded message, test frequency) are offered.
+    bool DealerFunctions = false;
 };

@@ -113,7 +113,7 @@ protected:
 TEST_F(MainWindowTest, FirstShowCompletesTheStart) {
     SetModified(true);
     Open();
-    EXPECT_EQ(Title(), QStringLiteral("Quellor"));
+    EXPECT_EQ(Title(), LangText("Untitled"));
     EXPECT_EQ(ALL.ModelName, QStringLiteral("Quellor(UHF)"));
     EXPECT_EQ(ALL.BandText, QStringLiteral("450 - 470MHz"));
     EXPECT_EQ(ALL.BandLow, 450.0);
@@ -452,16 +452,18 @@ TEST_F(MainWindowTest, FileCommandsShowTheFileInTheCaption) {
     Frame->RunCommand(4);
     const QString saved = AppPath(QStringLiteral("radio.dat"));
     EXPECT_TRUE(QFile::exists(saved)) << ".dat is added to a name without extension";
-    EXPECT_EQ(Title(), QStringLiteral("Quellor [") + QDir::toNativeSeparators(saved) + u']');
+    EXPECT_EQ(Title(), QStringLiteral("radio.dat")) << "the file's name, without its folder";
+    SetModified(true);
+    EXPECT_EQ(Title(), QStringLiteral("radio.dat*")) << "with the mark of unsaved changes";
 
+    Prompter.Answers = {Msg::No};
     Frame->RunCommand(1);
-    EXPECT_EQ(Title(), QStringLiteral("Quellor"));
+    EXPECT_EQ(Title(), LangText("Untitled"));
 
     Prompter.OpenNames = {FixtureDir() + QStringLiteral("mixed.dat")};
     Frame->RunCommand(2);
     ProcessEvents();
-    EXPECT_EQ(Title(), QStringLiteral("Quellor [") +
-                           QDir::toNativeSeparators(FixtureDir() + QStringLiteral("mixed.dat")) + u']');
+    EXPECT_EQ(Title(), QStringLiteral("mixed.dat"));
     ASSERT_NE(Table(), nullptr);
     EXPECT_EQ(Table()->Model()->Text(0, ChCol::RxFreq), QStringLiteral("446.00625"));
     EXPECT_EQ(Table()->Model()->Text(2, ChCol::TxTone), QStringLiteral("250.3"));
@@ -470,7 +472,7 @@ TEST_F(MainWindowTest, FileCommandsShowTheFileInTheCaption) {
     Prompter.OpenNames = {FixtureDir() + QStringLiteral("unknown.dat")};
     Frame->RunCommand(2);
     EXPECT_EQ(Prompter.Texts().last(), LanguageTexts.ModError);
-    EXPECT_EQ(Title(), QStringLiteral("Quellor")) << "a refused file leaves no name";
+    EXPECT_EQ(Title(), LangText("Untitled")) << "a refused file leaves no name";
 }
 
 TEST_F(MainWindowTest, CloseQuestions) {
@@ -864,6 +866,81 @@ TEST_F(MainWindowTest, ImportAndExportChannelLists) {
     const QByteArray chirp = ReadFileBytes(AppPath(QStringLiteral("out.csv")));
     EXPECT_TRUE(chirp.startsWith("Location,Name,Frequency,")) << ".csv added, CHIRP's format chosen";
     EXPECT_EQ(chirp.count("\r\n"), 17);
+}
+
+// Setup > Show Dealer Functions: the password, test frequency and embedded message windows appear
+// in the Edit menu and the tree, and the choice is kept for the next run.
+TEST_F(MainWindowTest, DealerFunctionsAreShownOnlyWhenAskedFor) {
+    Open();
+    auto* dealer = Find<QAction>(Frame.get(), "nDealer");
+    QTreeWidgetItem* root = Tree()->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 6);
+    EXPECT_FALSE(dealer->isChecked());
+    for (const char* item : {"P0", "E10", "E11"}) {
+        EXPECT_FALSE(Find<QAction>(Frame.get(), item)->isVisible()) << item;
+    }
+    EXPECT_TRUE(root->child(3)->isHidden());
+    dealer->trigger();
+    for (const char* item : {"P0", "E10", "E11"}) {
+        EXPECT_TRUE(Find<QAction>(Frame.get(), item)->isVisible()) << item;
+    }
+    for (int i = 3; i < 6; ++i) {
+        EXPECT_FALSE(root->child(i)->isHidden()) << i;
+    }
+    EXPECT_EQ(root->child(4)->text(0), QStringLiteral("Test Frequency"));
+    EXPECT_EQ(root->child(3)->data(0, Qt::UserRole).toInt(), Cmd::PassWord);
+    Prompter.Answers = {Msg::Yes};
+    ASSERT_TRUE(Frame->close());
+    EXPECT_EQ(Setting("DealerFunctions"), QStringLiteral("1"));
+    Frame.reset();
+    fMaindb.DataModuleCreate(Dir.path() + u'/');
+    Open();
+    EXPECT_TRUE(Find<QAction>(Frame.get(), "nDealer")->isChecked());
+    EXPECT_TRUE(Find<QAction>(Frame.get(), "E10")->isVisible());
+}
+
+// The next run starts with the model and band of the last one; File > Recent Files offers the
+// files opened or saved last, newest first.
+TEST_F(MainWindowTest, TheLastModelAndTheRecentFilesAreRemembered) {
+    Open();
+    OnNextModal([](QWidget* modal) {
+        Find<QComboBox>(modal, "cbCopmut")->setCurrentText(QStringLiteral("Quellor(UHF)"));
+        Find<QComboBox>(modal, "cbPd")->setCurrentText(QStringLiteral("400 - 470MHz"));
+        static_cast<QDialog*>(modal)->accept();
+    });
+    Frame->RunCommand(Cmd::ModelInformation);
+    ASSERT_EQ(ALL.BandText, QStringLiteral("400 - 470MHz"));
+    for (const char* name : {"one.dat", "two.dat"}) {
+        Prompter.SaveNames = {AppPath(QLatin1String(name))};
+        Frame->RunCommand(Cmd::SaveAs);
+    }
+    Prompter.Answers = {Msg::Yes};
+    ASSERT_TRUE(Frame->close());
+    EXPECT_EQ(Setting("LastBand"), QStringLiteral("400 - 470MHz"));
+    EXPECT_EQ(Setting("LastModel"), QStringLiteral("Quellor(UHF)"));
+    Frame.reset();
+
+    fMaindb.DataModuleCreate(Dir.path() + u'/');
+    Open();
+    EXPECT_EQ(ALL.BandText, QStringLiteral("400 - 470MHz")) << "440.5 draws no band warning now";
+    EXPECT_FALSE(ALL.Modified);
+    QMenu* recent = Find<QAction>(Frame.get(), "nRecent")->menu();
+    ASSERT_NE(recent, nullptr);
+    Frame->FillRecentFiles();
+    ASSERT_EQ(recent->actions().size(), 2);
+    EXPECT_TRUE(recent->actions()[0]->text().endsWith(QStringLiteral("two.dat")));
+    recent->actions()[1]->trigger();
+    EXPECT_EQ(Document().DataFileName(), AppPath(QStringLiteral("one.dat")));
+    Frame->FillRecentFiles();
+    EXPECT_TRUE(recent->actions()[0]->text().endsWith(QStringLiteral("one.dat"))) << "newest first";
+
+    // A file that went away is told of and no longer offered.
+    QFile::remove(AppPath(QStringLiteral("two.dat")));
+    Prompter.Errors.clear();
+    recent->actions()[1]->trigger();
+    EXPECT_EQ(Prompter.Errors.size(), 1);
+    Frame->FillRecentFiles();
+    EXPECT_EQ(recent->actions().size(), 1);
 }
 
 } // namespace
