@@ -5,7 +5,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-QString WriteReportPdf(const QString& path, const TReportData& data) {
+QString WriteReportPdf(const QString& path, const TReportData& data, TReportLayout layout) {
     const QString name = QDir::toNativeSeparators(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -13,10 +13,10 @@ QString WriteReportPdf(const QString& path, const TReportData& data) {
     }
     {
         QPdfWriter pdf(&file);
-        pdf.setPageLayout(ReportPageLayout());
+        pdf.setPageLayout(ReportPageLayout(data, layout));
         pdf.setTitle(data.Heading.Title);
         pdf.setCreator(QStringLiteral("Quellor CPS"));
-        if (!PaintReport(pdf, data)) {
+        if (!PaintReport(pdf, data, layout)) {
             file.cancelWriting();
             return QStringLiteral("Cannot write %1: the report could not be drawn").arg(name);
         }

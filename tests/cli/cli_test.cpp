@@ -32,7 +32,7 @@ QString Fixture(const char* name) {
 class CliTest : public AppFixture {};
 
 TEST_F(CliTest, InfoAndExportMatchTheFixturesByteForByte) {
-    for (const char* name : {"mixed", "vhf", "nonp"}) {
+    for (const char* name : {"mixed", "vhf", "nonp", "eleven", "sixteen"}) {
         const QString dat = Fixture(name) + QStringLiteral(".dat");
         const CliRun info = Cli({QStringLiteral("info"), dat});
         EXPECT_EQ(info.Exit, 0) << name << info.Err.constData();
@@ -221,6 +221,42 @@ TEST_F(CliTest, ReportAsPdfWithoutADisplay) {
     EXPECT_EQ(lines.mid(title + 1), expected + QStringList{"2"}) << pages[1].toStdString();
 }
 
+// --layout: detailed, the default, as the program prints; compact, one page with a row for each of
+// the 16 channels.
+TEST_F(CliTest, ReportLayouts) {
+    if (!HavePdfTools()) {
+        GTEST_SKIP() << "poppler-utils (pdftotext) not installed";
+    }
+    const QString out = AppPath(QStringLiteral("r.pdf"));
+    auto pages = [&](const QStringList& layout) {
+        const CliRun r =
+            Cli(QStringList{QStringLiteral("report"), Fixture("sixteen.dat"), QStringLiteral("-o"), out} +
+                layout);
+        EXPECT_EQ(r.Exit, 0) << r.Err.constData();
+        EXPECT_TRUE(r.Out.isEmpty());
+        QStringList texts = PdfPages(out);
+        QFile::remove(out);
+        return texts;
+    };
+    const QStringList byDefault = pages({});
+    ASSERT_EQ(byDefault.size(), 5) << "the function settings, then five channels a page";
+    EXPECT_TRUE(byDefault[4].contains("Channel No.16"));
+    EXPECT_EQ(pages({QStringLiteral("--layout"), QStringLiteral("detailed")}).size(), 5);
+
+    const QStringList compact = pages({QStringLiteral("--layout"), QStringLiteral("compact")});
+    ASSERT_EQ(compact.size(), 1);
+    QStringList lines;
+    for (const QString& line : compact[0].split(u'\n')) {
+        lines.append(line.simplified());
+    }
+    const QList<QByteArray> csv = ReadFileBytes(Fixture("sixteen.csv")).split('\n');
+    for (const QByteArray& row : csv.mid(1, 16)) {
+        const QString expected = QString::fromLatin1(row).replace(u',', u' ').simplified();
+        EXPECT_TRUE(lines.contains(expected)) << qPrintable(expected) << "\n" << compact[0].toStdString();
+    }
+    EXPECT_TRUE(compact[0].contains(QRegularExpression("VOX Inhibit OnReceive +On")));
+}
+
 // The tool installed beside both language files with Chinese chosen.
 QString ChineseTool(const QString& dir) {
     EXPECT_TRUE(QDir().mkpath(dir));
@@ -287,6 +323,10 @@ TEST_F(CliTest, ReportRefusesWhatItCannotReadOrWrite) {
           AppPath(QStringLiteral("no/dir/x.pdf"))},
          3,
          "x.pdf"},
+        {{QStringLiteral("report"), Fixture("mixed.dat"), QStringLiteral("-o"), out,
+          QStringLiteral("--layout"), QStringLiteral("wide")},
+         2,
+         "quellor-cli report: --layout is detailed or compact, not \"wide\""},
     };
     for (const auto& c : cases) {
         const CliRun r = Cli(c.Args);
