@@ -11,6 +11,7 @@
 #include "app/core/settings.h"
 #include "app/widgets/childwindow.h"
 #include "app/widgets/formtexts.h"
+#include "help.h"
 #include "ports.h"
 
 #include "editors/binfoedit.h"
@@ -26,11 +27,12 @@
 #include "link/windows/linkcommands.h"
 #include "report/print/printreport.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -51,7 +53,6 @@
 #include <QTranslator>
 #include <QTreeWidget>
 #include <QUndoStack>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -140,7 +141,6 @@ TfMainFrm::TfMainFrm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("fMainFrm"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quellor.png")));
     QApplication::setWindowIcon(windowIcon());
-    OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
     // Carriers of translatable texts and of the background picture; never shown.
     ImBack = HiddenLabel(this, "ImBack", "");
@@ -384,7 +384,8 @@ void TfMainFrm::CreateActions() {
     nWindow->menuAction()->setVisible(false);
 
     QMenu* nHelp = menu("nHelp", "&Help");
-    nHelp->addAction(Command("nHelpTopics", "&Help Topics", Cmd::HelpTopics));
+    // F1 anywhere in this window, child windows included.
+    nHelp->addAction(Command("nHelpTopics", "&Help Topics", Cmd::HelpTopics, QKeySequence::HelpContents));
     separator(nHelp);
     nHelp->addAction(Command("nAbout", "About...", Cmd::About));
 }
@@ -730,10 +731,12 @@ bool TfMainFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfMainFrm::Help() {
-    const QString path = ALL.AppDir + ALL.HelpPrefix + u'_' + ALL.LanguageName + QStringLiteral(".chm");
-    if (QFileInfo::exists(path) && OpenUrl) {
-        OpenUrl(QUrl::fromLocalFile(path));
+    // One help window, kept when closed: shown again where the user left the manual.
+    auto* help = findChild<TfHelp*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!help) {
+        help = new TfHelp(this);
     }
+    help->ShowManual();
 }
 
 void TfMainFrm::TileChildren(Qt::Orientation orientation) {

@@ -4,7 +4,6 @@
 
 #include "app/core/services.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <type_traits>
@@ -25,7 +24,6 @@ class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QUrl;
 
 // The tags of the menu items, toolbar buttons and tree nodes: what RunCommand does for each.
 namespace Cmd {
@@ -133,8 +131,6 @@ public:
     bool StorePendingEntries();
 
     QMdiArea* ChildArea() const { return MdiArea; }
-    // How help is opened; replaceable so that tests see the file without starting a viewer.
-    std::function<bool(const QUrl&)> OpenUrl;
 
 protected:
     void showEvent(QShowEvent* event) override;

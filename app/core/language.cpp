@@ -84,6 +84,7 @@ const TTextKey MoreKeys[] = {
     {"ExportToneWarnings", "Some tones could not be written:"},
     {"Untitled", "Untitled"},
     {"NotInRange", "%1 MHz lies outside what this model can use (%2 to %3 MHz)."},
+    {"HelpMissing", "The user manual was not found. The program looks for it in the folder %1."},
 };
 
 // Splits a "|"-separated list: a leading "|" gives an empty first entry, a trailing one nothing.

@@ -10,12 +10,15 @@
 #include "app/core/globals.h"
 #include "app/core/inifile.h"
 #include "app/core/language.h"
+#include "app/help.h"
 #include "app/mainwindow.h"
 #include "editors/binfoedit.h"
 #include "editors/channeltable.h"
 #include "editors/chinfo.h"
 #include "editors/freqreporter.h"
+#include "editors/functionsettings.h"
 #include "editors/languagedialog.h"
+#include "editors/radioinfo.h"
 
 #include "model/channel.h"
 #include "model/codecs.h"
@@ -35,13 +38,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUndoStack>
-#include <QUrl>
 
 namespace {
 
@@ -63,10 +67,6 @@ protected:
         Frame = std::make_unique<TfMainFrm>();
         Frame->SetPortOverride(port);
         Frame->resize(1280, 800);
-        Frame->OpenUrl = [this](const QUrl& url) {
-            HelpOpened.append(url.toLocalFile());
-            return true;
-        };
         ShowActive(Frame.get());
     }
     QList<QMdiSubWindow*> Frames() const {
@@ -107,7 +107,6 @@ protected:
 
     TScriptedPrompter Prompter;
     std::unique_ptr<TfMainFrm> Frame;
-    QStringList HelpOpened;
 };
 
 TEST_F(MainWindowTest, FirstShowCompletesTheStart) {
@@ -147,11 +146,11 @@ TEST_F(MainWindowTest, FirstShowCompletesTheStart) {
 TEST_F(MainWindowTest, MenuShortcutsAreExactlyThese) {
     Open();
     const std::pair<const char*, const char*> shortcuts[] = {
-        {"N1", "Ctrl+N"},   {"O1", "Ctrl+O"},    {"S2", "Ctrl+S"},     {"A1", "Ctrl+A"},
-        {"P2", "Ctrl+P"},   {"V2", "Ctrl+V"},    {"nExit", "Ctrl+X"},  {"R1", "Ctrl+R"},
-        {"W2", "Ctrl+W"},   {"E1", ""},          {"nUndo", "Ctrl+Z"},  {"nRedo", "Ctrl+Y"},
-        {"nCut", "Ctrl+X"}, {"nCopy", "Ctrl+C"}, {"nPaste", "Ctrl+V"}, {"nSelectAll", "Ctrl+A"},
-        {"nDelete", "Del"}, {"nInsert", "Ins"},
+        {"N1", "Ctrl+N"},   {"O1", "Ctrl+O"},    {"S2", "Ctrl+S"},      {"A1", "Ctrl+A"},
+        {"P2", "Ctrl+P"},   {"V2", "Ctrl+V"},    {"nExit", "Ctrl+X"},   {"R1", "Ctrl+R"},
+        {"W2", "Ctrl+W"},   {"E1", ""},          {"nUndo", "Ctrl+Z"},   {"nRedo", "Ctrl+Y"},
+        {"nCut", "Ctrl+X"}, {"nCopy", "Ctrl+C"}, {"nPaste", "Ctrl+V"},  {"nSelectAll", "Ctrl+A"},
+        {"nDelete", "Del"}, {"nInsert", "Ins"},  {"nHelpTopics", "F1"},
     };
     for (const auto& [name, keys] : shortcuts) {
         EXPECT_EQ(Find<QAction>(Frame.get(), name)->shortcut(), QKeySequence(QLatin1String(keys))) << name;
@@ -341,31 +340,138 @@ TEST_F(MainWindowTest, WindowArrangements) {
     EXPECT_EQ(Frames()[0]->x(), 0);
 }
 
-TEST_F(MainWindowTest, HelpOpensTheFileOfTheLanguageWhenItExists) {
+TEST_F(MainWindowTest, HelpShowsTheManualOfTheInterfaceLanguageOrTheEnglishOne) {
+    struct TCase {
+        const char* Language;
+        int Index;
+        QStringList Manuals; // the manuals shipped
+        const char* Shown;   // null: none, the window says where it looked
+    };
+    const TCase cases[] = {
+        {"English", 0, {"English"}, "English"},
+        {"Chinese", 1, {"English", "Chinese"}, "Chinese"},
+        {"Chinese", 1, {"English"}, "English"},
+        {"English", 0, {"Chinese"}, nullptr},
+        {"Chinese", 1, {}, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Language) + " with " + c.Manuals.join(u' ').toStdString());
+        QDir(AppPath(QStringLiteral("manual"))).removeRecursively();
+        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("manual")));
+        for (const QString& language : c.Manuals) {
+            WriteAppFile(QStringLiteral("manual/%1.md").arg(language),
+                         QStringLiteral("# %1\n\n## First\n\nThe %1 manual.\n\n### Inside\n\n## Second\n")
+                             .arg(language)
+                             .toUtf8());
+        }
+        ALL.LanguageName = QLatin1String(c.Language);
+        ALL.LanguageIndex = c.Index;
+        Open();
+        Frame->RunCommand(34);
+        auto* help = Frame->findChild<TfHelp*>();
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_TRUE(help->isWindow());
+        EXPECT_EQ(help->windowModality(), Qt::NonModal);
+        const QString text = help->brManual->toPlainText();
+        if (c.Shown) {
+            EXPECT_EQ(help->ManualFile(),
+                      AppPath(QStringLiteral("manual/%1.md").arg(QLatin1String(c.Shown))));
+            EXPECT_TRUE(text.contains(QStringLiteral("The %1 manual.").arg(QLatin1String(c.Shown))))
+                << qPrintable(text);
+            EXPECT_EQ(help->Topics(), QStringList({"First", "Inside", "Second"}));
+        } else {
+            EXPECT_TRUE(help->ManualFile().isEmpty());
+            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(AppPath(QStringLiteral("manual")))))
+                << qPrintable(text);
+            EXPECT_TRUE(help->Topics().isEmpty());
+        }
+        EXPECT_TRUE(Prompter.Messages.isEmpty());
+        Frame.reset();
+        ProcessEvents();
+    }
+}
+
+// F1 anywhere in the main window and the toolbar's button show the one help window; it stays open
+// while the user works on, and follows a change of language.
+TEST_F(MainWindowTest, HelpOpensFromF1AndTheToolbarAndStaysBesideTheWork) {
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("manual")));
+    WriteAppFile(QStringLiteral("manual/English.md"), "# Manual\n\n## Reading\n\nRead the radio.\n");
+    WriteAppFile(QStringLiteral("manual/Chinese.md"), "# 手册\n\n## 读取\n");
     Open();
-    const QString help = AppPath(QStringLiteral("Quellor_English.chm"));
+    TypeInTable(1, QStringLiteral("446"));
+    PressKey(Qt::Key_Return);
+    Table()->Grid()->setFocus();
+    PressKey(Qt::Key_F1);
+    auto* help = Frame->findChild<TfHelp*>();
+    ASSERT_NE(help, nullptr) << "F1 in the channel table";
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("Quellor CPS Help"));
+    help->btnClose->click();
+    EXPECT_FALSE(help->isVisible());
+
+    Frame->RunCommand(37);
+    ASSERT_NE(Frame->ChildWindow<TfBFunSet>(), nullptr);
+    QApplication::setActiveWindow(Frame.get());
+    Frame->ChildWindow<TfBFunSet>()->setFocus();
+    PressKey(Qt::Key_F1);
+    EXPECT_TRUE(help->isVisible()) << "F1 in a child window";
+    help->close();
+    Find<QAction>(Frame.get(), "tbHelp")->trigger();
+    EXPECT_TRUE(help->isVisible()) << "the toolbar's button";
+    EXPECT_EQ(Frame->findChildren<TfHelp*>().size(), 1) << "one help window";
+
+    // Not modal: the main window's commands go on while the manual is open.
+    Frame->RunCommand(11);
+    EXPECT_NE(Frame->ChildWindow<TfInfoMsg>(), nullptr);
+    EXPECT_TRUE(help->isVisible());
+
+    // Shown again after a change of language, the window and the manual are the new language's,
+    // and back in English the designed texts return.
+    ALL.LanguageName = QStringLiteral("Chinese");
+    ALL.LanguageIndex = 1;
+    LanguageChanged();
     Frame->RunCommand(34);
-    EXPECT_TRUE(HelpOpened.isEmpty());
-    EXPECT_TRUE(Prompter.Messages.isEmpty()) << "a missing help file gives no message";
-    WriteAppFile(QStringLiteral("Quellor_English.chm"), "help");
+    EXPECT_EQ(help->ManualFile(), AppPath(QStringLiteral("manual/Chinese.md")));
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("Quellor 编程软件帮助"));
+    EXPECT_EQ(help->btnClose->text(), QStringLiteral("关闭(&C)"));
+    ALL.LanguageName = QStringLiteral("English");
+    ALL.LanguageIndex = 0;
+    LanguageChanged();
     Frame->RunCommand(34);
-    EXPECT_EQ(HelpOpened, QStringList{help});
+    EXPECT_EQ(help->ManualFile(), AppPath(QStringLiteral("manual/English.md")));
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("Quellor CPS Help"));
+    EXPECT_EQ(help->btnClose->text(), QStringLiteral("&Close"));
 }
 
 TEST_F(MainWindowTest, AboutBoxTakesItsTextsFromTheLanguageFile) {
     Open();
-    QString title, memo, first;
+    QString title, memo, first, version;
     OnNextModal([&](QWidget* about) {
         title = about->windowTitle();
         memo = Find<QPlainTextEdit>(about, "Memo1")->toPlainText();
         first = Find<QLabel>(about, "Label1")->text();
+        version = Find<QLabel>(about, "Label8")->text();
         about->close();
     });
     Frame->RunCommand(35);
     EXPECT_EQ(title, QStringLiteral("Quellor"));
     EXPECT_EQ(first, QStringLiteral("Quellor CPS"));
+    EXPECT_EQ(version, QStringLiteral("Version " QUELLOR_VERSION));
     EXPECT_EQ(memo.split(u'\n').size(), 4);
     EXPECT_TRUE(memo.split(u'\n')[2].isEmpty());
+
+    // The version in every language, and without a language file.
+    for (const auto& [language, line] :
+         {std::pair("Chinese", "版本 " QUELLOR_VERSION), std::pair("Missing", "Version " QUELLOR_VERSION)}) {
+        ALL.LanguageName = QLatin1String(language);
+        OnNextModal([&](QWidget* about) {
+            version = Find<QLabel>(about, "Label8")->text();
+            about->close();
+        });
+        Frame->RunCommand(35);
+        EXPECT_EQ(version, QString::fromUtf8(line)) << language;
+    }
 }
 
 TEST_F(MainWindowTest, TreeDoubleClicks) {
