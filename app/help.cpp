@@ -3,6 +3,7 @@
 
 #include "app/core/globals.h"
 #include "app/core/language.h"
+#include "app/core/settings.h"
 #include "app/widgets/formtexts.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -33,18 +34,13 @@ namespace {
 
 constexpr int PositionRole = Qt::UserRole;
 
-// A file shipped with the program, by its path below the folder of the shipped files.
-QString ShippedFile(const QString& name) {
-    return ALL.AppDir + name;
-}
-
 QString ManualOf(const QString& languageName) {
     // The name comes from the settings file and names a manual, nothing else.
     if (languageName.isEmpty() || languageName.contains(u'/') || languageName.contains(u'\\') ||
         languageName.contains(u':') || languageName.startsWith(u'.')) {
         return {};
     }
-    return ShippedFile(QStringLiteral("manual/") + languageName + QStringLiteral(".md"));
+    return ShippedFilePath(QStringLiteral("manual/") + languageName + QStringLiteral(".md"));
 }
 
 bool Readable(const QString& path) {

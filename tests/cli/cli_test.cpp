@@ -254,7 +254,7 @@ TEST_F(CliTest, ReportLayouts) {
         const QString expected = QString::fromLatin1(row).replace(u',', u' ').simplified();
         EXPECT_TRUE(lines.contains(expected)) << qPrintable(expected) << "\n" << compact[0].toStdString();
     }
-    EXPECT_TRUE(compact[0].contains(QRegularExpression("VOX Inhibit OnReceive +On")));
+    EXPECT_TRUE(compact[0].contains(QRegularExpression("Inhibit VOX While Receiving +On")));
 }
 
 // The tool installed beside both language files with Chinese chosen.

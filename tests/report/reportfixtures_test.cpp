@@ -199,12 +199,12 @@ TEST_F(ReportFixturesTest, CompactIsOnePageWithEveryChannel) {
         const QString text = lines.join(u'\n');
         EXPECT_FALSE(text.contains(QChar(0x2026))) << "nothing cut:\n" << qPrintable(text);
         EXPECT_EQ(lines.mid(0, 5),
-                  QStringList({"Quellor", "2024/05/06 07:08:09", "Model Type Quellor(UHF)",
-                               "Frequency[MHz] 400 - 470MHz", "Serial Number " + QLatin1String(c.Serial)}));
-        EXPECT_EQ(lines.value(5), "Function Setting");
+                  QStringList({"Quellor", "2024/05/06 07:08:09", "Model Quellor(UHF)",
+                               "Frequency Band [MHz] 400 - 470MHz", "Serial Number " + QLatin1String(c.Serial)}));
+        EXPECT_EQ(lines.value(5), "Function Settings");
         // Two settings a line: the first eight on the left, the other seven on the right.
-        EXPECT_EQ(lines.value(6), "Squelch level 5 Epilogue Type-1");
-        EXPECT_EQ(lines.value(12), "Incept Alarm Off VOX Inhibit OnReceive On");
+        EXPECT_EQ(lines.value(6), "Squelch Level 5 Squelch Tail Elimination Type 1");
+        EXPECT_EQ(lines.value(12), "Alarm Off Inhibit VOX While Receiving On");
         EXPECT_EQ(lines.value(13), "Battery Save 1:3");
         EXPECT_EQ(lines.value(14), "Channel Information");
         EXPECT_EQ(lines.value(15), "Channel No. RX Frequency TX Frequency QT/DQT Dec QT/DQT Enc TX Power W/N "
