@@ -172,6 +172,9 @@ int RunRead(const QStringList& args) {
         PrintError(QStringLiteral("%1: -o FILE is missing (see '%1 --help')").arg(args.value(0)));
         return Exit::Usage;
     }
+    if (!OutputAllowed(output, {parser.value(QStringLiteral("port"))})) {
+        return Exit::File;
+    }
     TRadioPrompter prompter(false);
     TReadTransfer transfer(ModelCatalogue);
     const int status = RunTransfer(transfer, parser.value(QStringLiteral("port")), prompter, "Reading");

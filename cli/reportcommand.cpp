@@ -23,6 +23,9 @@ int RunReport(const QStringList& args) {
         PrintError(QStringLiteral("%1: -o OUT is required (see '%1 --help')").arg(args.value(0)));
         return Exit::Usage;
     }
+    if (!OutputAllowed(parser.value(out), parser.positionalArguments())) {
+        return Exit::File;
+    }
     if (!OpenDataFile(parser.positionalArguments().at(0))) {
         return Exit::File;
     }

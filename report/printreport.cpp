@@ -2,9 +2,11 @@
 #include "printreport.h"
 
 #include "app/core/globals.h"
+#include "app/core/outputfile.h"
 #include "app/core/prompter.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +16,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
@@ -128,22 +129,22 @@ void PreviewReport(QWidget* parent, const TReportData& data) {
 
 QString WriteReportPdf(const QString& path, const TReportData& data) {
     const QString name = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return QStringLiteral("Cannot write %1: %2").arg(name, file.errorString());
-    }
+    // Drawn in memory first: the file is only touched once the whole report is there.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&buffer);
         pdf.setPageLayout(ReportPageLayout());
         pdf.setTitle(data.Heading.Title);
         pdf.setCreator(QStringLiteral("Quellor CPS"));
         if (!PaintReport(pdf, data)) {
-            file.cancelWriting();
             return QStringLiteral("Cannot write %1: the report could not be drawn").arg(name);
         }
     }
-    if (!file.commit()) {
-        return QStringLiteral("Cannot write %1: %2").arg(name, file.errorString());
+    QString error;
+    if (!WriteOutputFile(path, bytes, &error)) {
+        return QStringLiteral("Cannot write %1: %2").arg(name, error);
     }
     return {};
 }

@@ -4,9 +4,10 @@
 #include <SimpleIni.h>
 
 #include "inifile.h"
+#include "outputfile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -39,20 +40,62 @@ bool IsCommentOrBlank(const QByteArray& line) {
     return t.isEmpty() || t.startsWith(';') || t.startsWith('#');
 }
 
+// SimpleIni reads a "[" line without its "]" as the start of a section whose name runs on into
+// the next lines, and saves that as one more broken line each time. Such a line is handed to it
+// as a comment behind this mark and given back as it was when the file is saved. A comment line
+// that begins with the mark itself is marked too, so that no line of a file is ever changed.
+const QByteArray HiddenMark = ";\xEF\xB7\x90"; // ";" and U+FDD0, a code point no text uses
+
+bool IsBrokenSection(const QByteArray& line) {
+    const QByteArray t = line.trimmed();
+    return t.startsWith('[') && !t.contains(']');
+}
+
+QByteArray HideBrokenLines(const QByteArray& text) {
+    QList<QByteArray> lines = text.split('\n');
+    for (QByteArray& line : lines) {
+        if (IsBrokenSection(line) || line.trimmed().startsWith(HiddenMark)) {
+            line.prepend(HiddenMark);
+        }
+    }
+    return lines.join('\n');
+}
+
+QByteArray ShowHiddenLines(const QByteArray& text) {
+    QList<QByteArray> lines = text.split('\n');
+    for (QByteArray& line : lines) {
+        if (line.startsWith(HiddenMark)) {
+            line.remove(0, HiddenMark.size());
+        }
+    }
+    return lines.join('\n');
+}
+
+// A value, key or section name stays on its line: a line break in it would start a new entry.
+QByteArray OneLine(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    for (char& c : bytes) {
+        if (c == '\n' || c == '\r' || c == '\0') {
+            c = ' ';
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 QString DecodeIniText(const QByteArray& bytes) {
     return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : DecodeGb(bytes);
 }
 
+// SimpleIni holds the file as UTF-8 whatever its encoding on disk: the file is decoded as a whole
+// when it is loaded and encoded as a whole again when it is saved.
 struct IniFile::Data {
     CSimpleIniA Ini{false, false, false};
     bool Bom = false;
     bool Crlf = false;
-    bool Gb = false;             // the file is not UTF-8: new values are written as GB18030
+    bool Gb = false;             // the file is not UTF-8: it is read and written as GB18030
     QByteArray TrailingComments; // comments after the last entry, which SimpleIni would drop
-
-    QByteArray Name(const QString& text) const { return Gb ? EncodeGb(text) : text.toUtf8(); }
 };
 
 IniFile::IniFile() : D(std::make_unique<Data>()) {
@@ -67,13 +110,18 @@ IniFile::~IniFile() = default;
 
 void IniFile::Load(const QString& path) {
     FilePath = path;
+    // Only a regular file is read: a FIFO would wait for a writer, a device might never end.
     QFile file(path);
-    Found = file.open(QIODevice::ReadOnly);
-    LoadBytes(Found ? file.readAll() : QByteArray());
+    Found = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
+    QByteArray bytes = Found ? file.read(MaxFileSize + 1) : QByteArray();
+    const bool oversized = bytes.size() > MaxFileSize;
+    LoadBytes(oversized ? QByteArray() : bytes);
+    Oversized = oversized;
 }
 
 void IniFile::LoadBytes(const QByteArray& input) {
     QByteArray bytes = input;
+    Oversized = false;
     D->Ini.Reset();
     D->Bom = bytes.startsWith("\xEF\xBB\xBF");
     if (D->Bom) {
@@ -81,11 +129,15 @@ void IniFile::LoadBytes(const QByteArray& input) {
     }
     D->Crlf = bytes.contains("\r\n");
     D->Gb = !IsValidUtf8(bytes);
+    if (D->Gb) {
+        bytes = DecodeGb(bytes).toUtf8();
+    }
     // A NUL byte would end SimpleIni's parse early; nothing after it is kept anyway.
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0) {
         bytes.truncate(nul);
     }
+    bytes = HideBrokenLines(bytes);
 
     D->TrailingComments.clear();
     const QList<QByteArray> lines = bytes.split('\n');
@@ -112,11 +164,11 @@ void IniFile::LoadBytes(const QByteArray& input) {
 }
 
 bool IniFile::HasKey(const QString& section, const QString& key) const {
-    return D->Ini.GetValue(D->Name(section).constData(), D->Name(key).constData(), nullptr) != nullptr;
+    return D->Ini.GetValue(OneLine(section).constData(), OneLine(key).constData(), nullptr) != nullptr;
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
-    const char* raw = D->Ini.GetValue(D->Name(section).constData(), D->Name(key).constData(), nullptr);
+    const char* raw = D->Ini.GetValue(OneLine(section).constData(), OneLine(key).constData(), nullptr);
     if (!raw) {
         return defaultValue;
     }
@@ -126,11 +178,11 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
         value.back() == value.front()) {
         value = value.mid(1, value.size() - 2);
     }
-    return DecodeIniText(value);
+    return QString::fromUtf8(value);
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    D->Ini.SetValue(D->Name(section).constData(), D->Name(key).constData(), D->Name(value).constData());
+    D->Ini.SetValue(OneLine(section).constData(), OneLine(key).constData(), OneLine(value).constData());
 }
 
 QByteArray IniFile::ToBytes() const {
@@ -143,8 +195,12 @@ QByteArray IniFile::ToBytes() const {
         }
         bytes += D->TrailingComments;
     }
+    bytes = ShowHiddenLines(bytes);
     if (D->Crlf) {
         bytes.replace("\n", "\r\n");
+    }
+    if (D->Gb) {
+        bytes = EncodeGb(QString::fromUtf8(bytes));
     }
     if (D->Bom) {
         bytes.prepend("\xEF\xBB\xBF");
@@ -154,13 +210,12 @@ QByteArray IniFile::ToBytes() const {
 
 bool IniFile::Save(QString* error, const QString& path) const {
     const QString target = path.isEmpty() ? FilePath : path;
-    QSaveFile file(target);
-    const QByteArray bytes = ToBytes();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (Oversized && IsSameFile(target, FilePath)) {
         if (error) {
-            *error = file.errorString();
+            *error = QStringLiteral("larger than %1 MiB, it was not read and is not written over")
+                         .arg(MaxFileSize >> 20);
         }
         return false;
     }
-    return true;
+    return WriteOutputFile(target, ToBytes(), error);
 }
