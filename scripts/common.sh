@@ -13,6 +13,8 @@ PACKAGES=(
     xvfb xauth               # the desktop program and its screenshots without a display
     poppler-utils            # pdftotext and pdftoppm for the report tests
     socat                    # pseudo-terminal pairs for the serial-port tests
+    clang libclang-rt-14-dev # the sanitizer build of the tests and the fuzz targets; clang only
+                             # recommends its sanitizer and libFuzzer runtimes
 )
 
 log() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
@@ -38,6 +40,7 @@ install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# build_project [CMAKE_ARGS...]: the arguments go to every configure run.
 build_project() {
     local generator=()
     command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
@@ -45,9 +48,9 @@ build_project() {
     [ -n "${CI:-}" ] && werror=ON
     if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
         log "Configuring in $BUILD_DIR"
-        cmake -S "$ROOT" -B "$BUILD_DIR" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLOR_WERROR="$werror"
+        cmake -S "$ROOT" -B "$BUILD_DIR" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLOR_WERROR="$werror" "$@"
     else
-        cmake -S "$ROOT" -B "$BUILD_DIR" -DQUELLOR_WERROR="$werror" >/dev/null
+        cmake -S "$ROOT" -B "$BUILD_DIR" -DQUELLOR_WERROR="$werror" "$@" >/dev/null
     fi
     log "Building"
     cmake --build "$BUILD_DIR" --parallel "$(nproc 2>/dev/null || echo 2)"
