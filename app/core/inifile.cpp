@@ -127,15 +127,16 @@ void IniFile::LoadBytes(const QByteArray& input) {
     if (D->Bom) {
         bytes.remove(0, 3);
     }
+    // A NUL byte would end SimpleIni's parse early; nothing after it is kept, nor decides the
+    // encoding of what is.
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0) {
+        bytes.truncate(nul);
+    }
     D->Crlf = bytes.contains("\r\n");
     D->Gb = !IsValidUtf8(bytes);
     if (D->Gb) {
         bytes = DecodeGb(bytes).toUtf8();
-    }
-    // A NUL byte would end SimpleIni's parse early; nothing after it is kept anyway.
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0) {
-        bytes.truncate(nul);
     }
     bytes = HideBrokenLines(bytes);
 

@@ -6,6 +6,7 @@
 #include "model/channel.h"
 #include "model/codecs.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -50,13 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t record[ChannelRecordSize];
     std::memset(record, 0xFF, sizeof record);
     const auto raw = in.ConsumeBytes<std::uint8_t>(ChannelRecordSize);
-    std::memcpy(record, raw.data(), raw.size());
+    std::copy(raw.begin(), raw.end(), record);
     CheckRecord(record);
 
     // Any double at all, NaN and infinities included.
     double value = 0;
-    const auto valueBytes = in.ConsumeBytes<std::uint8_t>(sizeof value);
-    std::memcpy(&value, valueBytes.data(), valueBytes.size());
+    std::uint8_t valueBytes[sizeof value] = {};
+    const auto given = in.ConsumeBytes<std::uint8_t>(sizeof value);
+    std::copy(given.begin(), given.end(), valueBytes);
+    std::memcpy(&value, valueBytes, sizeof value);
     const int decimals = in.ConsumeIntegralInRange(-2, 20);
     (void)FormatDecimal(value, decimals);
     (void)RoundScaled(value, decimals);
