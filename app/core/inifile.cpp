@@ -41,20 +41,27 @@ bool IsCommentOrBlank(const QByteArray& line) {
 }
 
 // SimpleIni reads a "[" line without its "]" as the start of a section whose name runs on into
-// the next lines, and saves that as one more broken line each time. Such a line is handed to it
-// as a comment behind this mark and given back as it was when the file is saved. A comment line
-// that begins with the mark itself is marked too, so that no line of a file is ever changed.
+// the next lines, and saves that as one more broken line each time; a line that is no entry (no
+// "=", or nothing before it) it drops. Such lines are handed to it as comments behind this mark
+// and given back as they were when the file is saved. A comment line that begins with the mark
+// itself is marked too, so that no line of a file is ever changed.
 const QByteArray HiddenMark = ";\xEF\xB7\x90"; // ";" and U+FDD0, a code point no text uses
 
-bool IsBrokenSection(const QByteArray& line) {
+bool IsBrokenLine(const QByteArray& line) {
     const QByteArray t = line.trimmed();
-    return t.startsWith('[') && !t.contains(']');
+    if (t.isEmpty() || t.startsWith(';') || t.startsWith('#')) {
+        return t.startsWith(HiddenMark);
+    }
+    if (t.startsWith('[')) {
+        return !t.contains(']');
+    }
+    return t.indexOf('=') <= 0;
 }
 
 QByteArray HideBrokenLines(const QByteArray& text) {
     QList<QByteArray> lines = text.split('\n');
     for (QByteArray& line : lines) {
-        if (IsBrokenSection(line) || line.trimmed().startsWith(HiddenMark)) {
+        if (IsBrokenLine(line)) {
             line.prepend(HiddenMark);
         }
     }

@@ -10,7 +10,9 @@
 // otherwise as GB18030 (files made on Chinese Windows systems are GBK); it is saved in the encoding
 // it was read in. Saving changes only the keys written and keeps every other key, section and
 // comment in its place, the file's line endings and its byte-order mark. A "[" line without its
-// "]" starts no section: the keys after it stay in the section before, and the line is kept as it is.
+// "]" starts no section: the keys after it stay in the section before. Such a line, and any other
+// line that is no entry, is kept as it is. A section or key given twice is merged into its first
+// place, the later value winning; the comments before the repeated one are not kept.
 class IniFile {
 public:
     IniFile();

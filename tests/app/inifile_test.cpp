@@ -110,12 +110,18 @@ TEST(IniFile, DecodedAsAWholeAndWrittenInTheSameEncoding) {
         again.LoadBytes(out);
         EXPECT_EQ(again.ReadString(S, QStringLiteral("New"), QString()), words) << c.Name;
     }
+    // Bytes after a NUL are dropped, so they do not decide the encoding of the rest either.
+    const QByteArray utf8 = QStringLiteral("[SysInfo]\nWords=系统\n").toUtf8();
+    IniFile nul;
+    nul.LoadBytes(utf8 + QByteArray("\0\xFF", 2));
+    EXPECT_EQ(nul.ReadString(S, QStringLiteral("Words"), QString()), QStringLiteral("系统"));
+    EXPECT_EQ(nul.ToBytes(), utf8);
     EXPECT_EQ(DecodeIniText("\xC4\xE3\xBA\xC3"), QStringLiteral("你好"));
     EXPECT_EQ(DecodeIniText("\xCF\xB5\xCD\xB3"), QStringLiteral("ϵͳ")) << "all of it valid UTF-8";
 }
 
 // A "[" line without "]" starts no section: its keys stay where they were, and the line is kept
-// once, however often the file is saved.
+// once, however often the file is saved; so are lines that are no entry at all.
 TEST(IniFile, BrokenSectionLineStartsNoSection) {
     const struct {
         const char* Name;
@@ -128,6 +134,7 @@ TEST(IniFile, BrokenSectionLineStartsNoSection) {
         {"blanks around", "[A]\n  [B  \r\nx=1\r\n", "A", "\n  [B  \r\n"},
         {"last line", "[A]\nx=1\n[B", "A", "\n[B"},
         {"line of a mark", "[A]\n;\xEF\xB7\x90[B\nx=1\n", "A", "\n;\xEF\xB7\x90[B\n"},
+        {"lines that are no entry", "[A]\nx=1\n[B\njunk\n=v\n", "A", "\n[B\njunk\n=v\n"},
         {"indented line of a mark", "[A]\n ;\xEF\xB7\x90[B\nx=1\n", "A", "\n ;\xEF\xB7\x90[B\n"},
     };
     for (const auto& c : cases) {

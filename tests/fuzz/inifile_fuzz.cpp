@@ -56,11 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IniFile ini;
     ini.LoadBytes(file);
     const QByteArray saved = ini.ToBytes();
+    // A GBK file is told from UTF-8 by its bytes alone. When a save drops or replaces every byte
+    // that showed it (a junk line, a value written over; 系统 is valid UTF-8 in its GBK bytes), the
+    // file reads back as UTF-8: no file format can say otherwise, so its values are not compared.
+    const qsizetype nul = file.indexOf('\0');
+    const bool gb = !ValidUtf8(nul < 0 ? file : file.left(nul));
 
     // Saving what was saved changes nothing: no line is lost or repeated, the file does not grow.
     IniFile reloaded;
     reloaded.LoadBytes(saved);
-    CheckSameValues(ini, reloaded);
+    if (!gb || !ValidUtf8(saved)) {
+        CheckSameValues(ini, reloaded);
+    }
     FUZZ_CHECK(reloaded.ToBytes() == saved);
 
     // A written key reads back after saving, and every other key keeps its value.
@@ -69,15 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray written = ini.ToBytes();
     IniFile after;
     after.LoadBytes(written);
-    // A GBK file is told from UTF-8 by its bytes alone. When a write replaces every byte that
-    // showed it (系统 is valid UTF-8 in its GBK bytes), it reads back as UTF-8: no file format
-    // can say otherwise, so such a file is not compared.
-    if (!ValidUtf8(saved) && ValidUtf8(written)) {
+    FUZZ_CHECK(after.ToBytes() == written);
+    if (gb && ValidUtf8(written)) {
         return 0;
     }
     CheckSameValues(ini, after);
     FUZZ_CHECK(after.ReadString(QStringLiteral("a"), QStringLiteral("b"), QString()) ==
                QStringLiteral("系统"));
-    FUZZ_CHECK(after.ToBytes() == written);
     return 0;
 }
