@@ -141,6 +141,9 @@ void IniFile::LoadBytes(const QByteArray& input) {
         bytes.truncate(nul);
     }
     D->Crlf = bytes.contains("\r\n");
+    // SimpleIni ends a line at a lone CR as well; so do the lines taken apart here.
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
     D->Gb = !IsValidUtf8(bytes);
     if (D->Gb) {
         bytes = DecodeGb(bytes).toUtf8();
@@ -190,7 +193,15 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    D->Ini.SetValue(OneLine(section).constData(), OneLine(key).constData(), OneLine(value).constData());
+    // Reading drops the blanks at both ends of a value and one pair of quotes around it: a value
+    // that has either keeps them inside one more pair of quotes.
+    QByteArray text = OneLine(value);
+    const QByteArray bare = text.trimmed();
+    if (bare != text ||
+        (bare.size() >= 2 && (bare.front() == '"' || bare.front() == '\'') && bare.back() == bare.front())) {
+        text = '"' + text + '"';
+    }
+    D->Ini.SetValue(OneLine(section).constData(), OneLine(key).constData(), text.constData());
 }
 
 QByteArray IniFile::ToBytes() const {

@@ -35,7 +35,8 @@ public:
 
     bool HasKey(const QString& section, const QString& key) const;
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
-    // A line break in any of the three becomes a blank: an entry is one line.
+    // A line break in any of the three becomes a blank: an entry is one line. A value with blanks
+    // at either end, or enclosed in quotes, is written in quotes, so that it reads back as it is.
     void WriteString(const QString& section, const QString& key, const QString& value);
 
     // The file as it would be saved.

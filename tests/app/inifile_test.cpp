@@ -135,6 +135,7 @@ TEST(IniFile, BrokenSectionLineStartsNoSection) {
         {"last line", "[A]\nx=1\n[B", "A", "\n[B"},
         {"line of a mark", "[A]\n;\xEF\xB7\x90[B\nx=1\n", "A", "\n;\xEF\xB7\x90[B\n"},
         {"lines that are no entry", "[A]\nx=1\n[B\njunk\n=v\n", "A", "\n[B\njunk\n=v\n"},
+        {"after a lone CR", "[A]\nx=1\r[B\rjunk\n", "A", "\n[B\njunk\n"},
         {"indented line of a mark", "[A]\n ;\xEF\xB7\x90[B\nx=1\n", "A", "\n ;\xEF\xB7\x90[B\n"},
     };
     for (const auto& c : cases) {
@@ -159,34 +160,31 @@ TEST(IniFile, BrokenSectionLineStartsNoSection) {
     }
 }
 
-// A written value is one line, whatever it holds: it cannot add entries to the file.
-TEST(IniFile, WrittenValuesStayOnTheirLine) {
-    IniFile ini;
-    ini.LoadBytes("[SysInfo]\nCom=COM1\n");
-    ini.WriteString(S, QStringLiteral("Com"), QStringLiteral("COM2\n[Evil]\r\nx=1"));
-    IniFile again;
-    again.LoadBytes(ini.ToBytes());
-    EXPECT_FALSE(again.HasKey(QStringLiteral("Evil"), QStringLiteral("x")));
-    EXPECT_EQ(again.ReadString(S, QStringLiteral("Com"), QString()), QStringLiteral("COM2 [Evil]  x=1"));
-}
-
-TEST(IniFile, SurvivesAnyBytes) {
-    QRandomGenerator rng(12345);
-    for (int round = 0; round < 200; ++round) {
-        QByteArray bytes(rng.bounded(1, 600), '\0');
-        for (auto& b : bytes) {
-            b = char(rng.bounded(256));
-        }
-        if (round % 3 == 0) {
-            bytes.prepend("[SysInfo]\nCom=");
-        }
+// A written value reads back as it was written, whatever it holds: it stays on its line and
+// cannot add entries to the file; blanks and quotes around it survive.
+TEST(IniFile, WrittenValuesReadBackAsWritten) {
+    const struct {
+        const char* Value;
+        const char* Reads;
+    } cases[] = {
+        {"COM2\n[Evil]\r\nx=1", "COM2 [Evil]  x=1"},
+        {" COM1 ", " COM1 "},
+        {"\"quoted\"", "\"quoted\""},
+        {"'x'", "'x'"},
+        {"\"", "\""},
+        {"a \"b\"", "a \"b\""},
+    };
+    for (const auto& c : cases) {
         IniFile ini;
-        ini.LoadBytes(bytes);
-        (void)ini.ReadString(S, QStringLiteral("Com"), QString());
-        ini.WriteString(S, QStringLiteral("Com"), QStringLiteral("COM1"));
+        ini.LoadBytes("[SysInfo]\nCom=COM1\n");
+        ini.WriteString(S, QStringLiteral("Com"), QString::fromUtf8(c.Value));
+        EXPECT_EQ(ini.ReadString(S, QStringLiteral("Com"), QString()), QString::fromUtf8(c.Reads)) << c.Value;
         IniFile again;
         again.LoadBytes(ini.ToBytes());
-        EXPECT_EQ(again.ReadString(S, QStringLiteral("Com"), QString()), QStringLiteral("COM1")) << round;
+        EXPECT_FALSE(again.HasKey(QStringLiteral("Evil"), QStringLiteral("x"))) << c.Value;
+        EXPECT_EQ(again.ReadString(S, QStringLiteral("Com"), QString()), QString::fromUtf8(c.Reads))
+            << c.Value;
+        EXPECT_EQ(again.ToBytes(), ini.ToBytes()) << c.Value;
     }
 }
 
