@@ -171,6 +171,9 @@ void IniFile::LoadBytes(const QByteArray& input) {
             }
         }
     }
+    // Behind a line break a first comment is the comment of the first entry, as every other comment
+    // is: SimpleIni would take it for a file comment and put blank lines after it on every save.
+    bytes.prepend('\n');
     D->Ini.LoadData(bytes.constData(), std::size_t(bytes.size()));
 }
 
@@ -208,6 +211,11 @@ QByteArray IniFile::ToBytes() const {
     std::string out;
     D->Ini.Save(out, false);
     QByteArray bytes = QByteArray::fromStdString(out);
+    // SimpleIni separates sections by blank lines even after a section it writes nothing for
+    // (an empty "[]"); at the start of the file they separate nothing.
+    while (bytes.startsWith('\n')) {
+        bytes.remove(0, 1);
+    }
     if (!D->TrailingComments.isEmpty() && !bytes.endsWith(D->TrailingComments)) {
         if (!bytes.isEmpty() && !bytes.endsWith('\n')) {
             bytes += '\n';
