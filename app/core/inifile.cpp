@@ -150,25 +150,17 @@ void IniFile::LoadBytes(const QByteArray& input) {
     }
     bytes = HideBrokenLines(bytes);
 
+    // Comments after the last entry, or in a file without entries, belong to no entry: SimpleIni
+    // would drop them.
     D->TrailingComments.clear();
     const QList<QByteArray> lines = bytes.split('\n');
     qsizetype firstTrailing = lines.size();
     while (firstTrailing > 0 && IsCommentOrBlank(lines[firstTrailing - 1])) {
         --firstTrailing;
     }
-    bool hasEntry = false;
-    for (qsizetype i = 0; i < firstTrailing && !hasEntry; ++i) {
-        hasEntry = !IsCommentOrBlank(lines[i]);
-    }
-    if (hasEntry) {
-        for (qsizetype i = firstTrailing; i < lines.size(); ++i) {
-            QByteArray line = lines[i];
-            if (line.endsWith('\r')) {
-                line.chop(1);
-            }
-            if (!line.trimmed().isEmpty()) {
-                D->TrailingComments += line + '\n';
-            }
+    for (qsizetype i = firstTrailing; i < lines.size(); ++i) {
+        if (!lines[i].trimmed().isEmpty()) {
+            D->TrailingComments += lines[i] + '\n';
         }
     }
     // Behind a line break a first comment is the comment of the first entry, as every other comment

@@ -52,6 +52,12 @@ void WriteFuzzFile(const QString& name, const QByteArray& bytes) {
     }
 }
 
+QByteArray NonBlankLines(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeIf([](const QByteArray& line) { return line.trimmed().isEmpty(); });
+    return lines.join('\n');
+}
+
 void FuzzFailure(const char* file, int line, const char* what) {
     std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, what);
     std::abort();

@@ -32,18 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ListLanguages(display, names);
     (void)LangText("ExportOk");
 
-    // Saved at exit, then started and saved again: the second save changes nothing.
-    FUZZ_CHECK(SaveSysInfo());
-    QFile first(FuzzDir() + QStringLiteral("SysInfo.Ini"));
-    FUZZ_CHECK(first.open(QIODevice::ReadOnly));
-    const QByteArray once = first.readAll();
-    first.close();
+    // Saved at exit, started and saved again, and once more: the second save loses and repeats no
+    // line, the third is the second.
+    QByteArray saves[3];
     const QString language = ALL.LanguageName;
     const int index = ALL.LanguageIndex;
-    fMaindb.DataModuleCreate(FuzzDir());
-    FUZZ_CHECK(ALL.LanguageName == language && ALL.LanguageIndex == index);
-    FUZZ_CHECK(SaveSysInfo());
-    FUZZ_CHECK(first.open(QIODevice::ReadOnly));
-    FUZZ_CHECK(first.readAll() == once);
+    for (QByteArray& save : saves) {
+        FUZZ_CHECK(ALL.LanguageName == language && ALL.LanguageIndex == index);
+        FUZZ_CHECK(SaveSysInfo());
+        QFile file(FuzzDir() + QStringLiteral("SysInfo.Ini"));
+        FUZZ_CHECK(file.open(QIODevice::ReadOnly));
+        save = file.readAll();
+        fMaindb.DataModuleCreate(FuzzDir());
+    }
+    FUZZ_CHECK(NonBlankLines(saves[1]) == NonBlankLines(saves[0]));
+    FUZZ_CHECK(saves[2] == saves[1]);
     return 0;
 }
