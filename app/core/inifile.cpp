@@ -102,7 +102,7 @@ struct IniFile::Data {
     bool Bom = false;
     bool Crlf = false;
     bool Gb = false;             // the file is not UTF-8: it is read and written as GB18030
-    QByteArray TrailingComments; // comments after the last entry, which SimpleIni would drop
+    QByteArray TrailingComments; // comments after the last entry, which SimpleIni would drop too
 };
 
 IniFile::IniFile() : D(std::make_unique<Data>()) {
