@@ -188,6 +188,26 @@ TEST(IniFile, WrittenValuesReadBackAsWritten) {
     }
 }
 
+TEST(IniFile, SurvivesAnyBytes) {
+    QRandomGenerator rng(12345);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray bytes(rng.bounded(1, 600), '\0');
+        for (auto& b : bytes) {
+            b = char(rng.bounded(256));
+        }
+        if (round % 3 == 0) {
+            bytes.prepend("[SysInfo]\nCom=");
+        }
+        IniFile ini;
+        ini.LoadBytes(bytes);
+        (void)ini.ReadString(S, QStringLiteral("Com"), QString());
+        ini.WriteString(S, QStringLiteral("Com"), QStringLiteral("COM1"));
+        IniFile again;
+        again.LoadBytes(ini.ToBytes());
+        EXPECT_EQ(again.ReadString(S, QStringLiteral("Com"), QString()), QStringLiteral("COM1")) << round;
+    }
+}
+
 // What lies under a settings file's name may be no settings file at all: it reads as empty at
 // once, and a file too large to be one is never written over.
 TEST(IniFile, NoSettingsFileUnderTheName) {
