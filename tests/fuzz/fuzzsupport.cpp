@@ -60,5 +60,6 @@ QByteArray NonBlankLines(const QByteArray& bytes) {
 
 void FuzzFailure(const char* file, int line, const char* what) {
     std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, what);
+    Scratch.reset(); // abort() runs no destructor that would remove the folder
     std::abort();
 }
