@@ -110,6 +110,14 @@ TEST(IniFile, DecodedAsAWholeAndWrittenInTheSameEncoding) {
         again.LoadBytes(out);
         EXPECT_EQ(again.ReadString(S, QStringLiteral("New"), QString()), words) << c.Name;
     }
+    // A GBK file whose text begins with the bytes of a UTF-8 byte-order mark keeps them as text.
+    IniFile mark;
+    mark.LoadBytes("\n\xEF\xBB\xBF\xDE=\xD6\xD0\n");
+    EXPECT_EQ(mark.ReadString(QString(), QStringLiteral("锘哭"), QString()), QStringLiteral("中"));
+    IniFile markAgain;
+    markAgain.LoadBytes(mark.ToBytes());
+    EXPECT_EQ(markAgain.ReadString(QString(), QStringLiteral("锘哭"), QString()), QStringLiteral("中"));
+
     // Bytes after a NUL are dropped, so they do not decide the encoding of the rest either.
     const QByteArray utf8 = QStringLiteral("[SysInfo]\nWords=系统\n").toUtf8();
     IniFile nul;
