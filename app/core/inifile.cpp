@@ -220,11 +220,11 @@ QByteArray IniFile::ToBytes() const {
     }
     if (D->Gb) {
         bytes = EncodeGb(QString::fromUtf8(bytes));
-        // A GB18030 file may begin with the bytes of a UTF-8 byte-order mark ("锘" and the like); a
-        // blank first line keeps it from reading as one.
-        if (!D->Bom && bytes.startsWith("\xEF\xBB\xBF")) {
-            bytes.prepend(D->Crlf ? "\r\n" : "\n");
-        }
+    }
+    // A file may begin with the bytes of a UTF-8 byte-order mark that are text: U+FEFF, or "锘"
+    // in GB18030. A blank first line keeps them from reading as a mark.
+    if (!D->Bom && bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.prepend(D->Crlf ? "\r\n" : "\n");
     }
     if (D->Bom) {
         bytes.prepend("\xEF\xBB\xBF");

@@ -110,6 +110,13 @@ TEST(IniFile, DecodedAsAWholeAndWrittenInTheSameEncoding) {
         again.LoadBytes(out);
         EXPECT_EQ(again.ReadString(S, QStringLiteral("New"), QString()), words) << c.Name;
     }
+    // A UTF-8 file whose text begins with U+FEFF keeps it as text.
+    IniFile feff;
+    feff.LoadBytes("\n\xEF\xBB\xBFjunk\n[A]\nx=1\n");
+    IniFile feffAgain;
+    feffAgain.LoadBytes(feff.ToBytes());
+    EXPECT_EQ(feffAgain.ToBytes(), feff.ToBytes());
+    EXPECT_TRUE(feff.ToBytes().contains("\n\xEF\xBB\xBFjunk\n")) << feff.ToBytes().toHex().constData();
     // A GBK file whose text begins with the bytes of a UTF-8 byte-order mark keeps them as text.
     IniFile mark;
     mark.LoadBytes("\n\xEF\xBB\xBF\xDE=\xD6\xD0\n");
