@@ -170,6 +170,9 @@ int RunRead(const QStringList& args) {
         PrintError(QStringLiteral("%1: -o FILE is missing (see '%1 --help')").arg(args.value(0)));
         return Exit::Usage;
     }
+    if (!OutputAllowed(output, {parser.value(QStringLiteral("port"))})) {
+        return Exit::File;
+    }
     TRadioHost host(false, "Reading");
     const int status = RunTransfer(true, parser.value(QStringLiteral("port")), host);
     if (status != Exit::Ok) {

@@ -37,6 +37,9 @@ int RunReport(const QStringList& args) {
                        .arg(args.value(0), parser.value(layout)));
         return Exit::Usage;
     }
+    if (!OutputAllowed(parser.value(out), parser.positionalArguments())) {
+        return Exit::File;
+    }
     if (!OpenDataFile(parser.positionalArguments().at(0))) {
         return Exit::File;
     }

@@ -103,19 +103,11 @@ void LoadSysInfo() {
     const auto picId = ParseInt(ini.ReadString(Section, QStringLiteral("PicID"), QStringLiteral("0")));
     ALL.PicId = picId && *picId < std::numeric_limits<int>::max() ? *picId + 1 : 1;
 
-    QString work = ini.ReadString(Section, QStringLiteral("Language"), QStringLiteral("Chinese|English"));
-    QString result;
-    for (int i = 0; i <= ALL.LanguageIndex && i >= 0; ++i) {
-        const qsizetype bar = work.indexOf(u'|');
-        if (bar >= 0) {
-            result = work.left(bar);
-            work.remove(0, bar + 1);
-        } else {
-            result = work;
-            work.clear();
-        }
-    }
-    ALL.LanguageName = result;
+    // An index past the list, or negative, names no language: the texts take their defaults.
+    const QStringList names =
+        ini.ReadString(Section, QStringLiteral("Language"), QStringLiteral("Chinese|English")).split(u'|');
+    ALL.LanguageName =
+        ALL.LanguageIndex >= 0 && ALL.LanguageIndex < names.size() ? names.at(ALL.LanguageIndex) : QString();
 
     QString key = ini.ReadString(Section, QStringLiteral("PasswordKey"), QString()).trimmed();
     if (key.startsWith(u'$')) {

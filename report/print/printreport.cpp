@@ -5,10 +5,12 @@
 #include "report/reportrows.h"
 
 #include "app/core/globals.h"
+#include "app/core/outputfile.h"
 #include "app/core/prompter.h"
 #include "app/widgets/formtexts.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
