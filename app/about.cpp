@@ -33,7 +33,8 @@ TfFrmAbout::TfFrmAbout(QWidget* parent) : QDialog(parent) {
     const char* names[] = {"Label1", "Label2", "Label3", "Label8", "Label4", "Label9"};
     const int tops[] = {10, 32, 54, 76, 99, 120};
     for (int i = 0; i < 6; ++i) {
-        auto* label = new QLabel(QString::number(i + 1), banner);
+        // The fourth line names the version: its text carries %1 for it.
+        auto* label = new QLabel(i == 3 ? QStringLiteral("Version %1") : QString::number(i + 1), banner);
         label->setObjectName(QLatin1String(names[i]));
         label->setGeometry(px(97), px(tops[i]) - 2, banner->width() - px(97) - 6, fm.height() + 4);
         if (i == 0) {
@@ -74,6 +75,9 @@ TfFrmAbout::TfFrmAbout(QWidget* parent) : QDialog(parent) {
     // What the box does when it shows.
     ImApp->setPixmap(QApplication::windowIcon().pixmap(32, 32));
     ApplyFormTexts(this, ALL.LanguageName, false);
+    if (lines[3]->text().contains(QLatin1String("%1"))) {
+        lines[3]->setText(lines[3]->text().arg(QStringLiteral(QUELLOR_VERSION)));
+    }
     setWindowTitle(ALL.ProductTitle);
     Memo1->clear();
     Memo1->appendPlainText(memoLines[0]->text());

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quellor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quellor"));
+    // The desktop shows it after each window's title: "radio.dat — Quellor CPS".
+    QApplication::setApplicationDisplayName(QStringLiteral("Quellor CPS"));
     QApplication::setApplicationVersion(QStringLiteral(QUELLOR_VERSION));
     // The desktop entry's name without ".desktop": desktops match the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUELLOR_APP_ID));

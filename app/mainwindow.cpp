@@ -11,6 +11,7 @@
 #include "app/core/settings.h"
 #include "app/widgets/childwindow.h"
 #include "app/widgets/formtexts.h"
+#include "help.h"
 #include "ports.h"
 
 #include "editors/binfoedit.h"
@@ -26,11 +27,12 @@
 #include "link/windows/linkcommands.h"
 #include "report/print/printreport.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -51,7 +53,6 @@
 #include <QTranslator>
 #include <QTreeWidget>
 #include <QUndoStack>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -140,7 +141,6 @@ TfMainFrm::TfMainFrm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("fMainFrm"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quellor.png")));
     QApplication::setWindowIcon(windowIcon());
-    OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
     // Carriers of translatable texts and of the background picture; never shown.
     ImBack = HiddenLabel(this, "ImBack", "");
@@ -149,6 +149,8 @@ TfMainFrm::TfMainFrm(QWidget* parent) : QMainWindow(parent) {
     Label3 = HiddenLabel(this, "Label3", "Channel Information");
     Label5 = HiddenLabel(this, "Label5", "No. - ");
     Label6 = HiddenLabel(this, "Label6", "Function");
+    Label7 = HiddenLabel(this, "Label7", "Test Frequency");
+    Label8 = HiddenLabel(this, "Label8", "Embedded Message");
     auto* panel5 = new QWidget(this);
     panel5->setObjectName(QStringLiteral("Panel5"));
     panel5->hide();
@@ -200,7 +202,11 @@ TfMainFrm::TfMainFrm(QWidget* parent) : QMainWindow(parent) {
     // The status bar and the title follow the data: model, band, file name, unsaved changes.
     TDocument& document = Document();
     connect(&document, &TDocument::Replaced, this, &TfMainFrm::UpdateStatus);
-    connect(&document, &TDocument::DataFileNameChanged, this, &TfMainFrm::UpdateStatus);
+    connect(&document, &TDocument::DataFileNameChanged, this, [this](const QString& file) {
+        RememberRecentFile(file);
+        FillRecentFiles();
+        UpdateStatus();
+    });
     connect(&document, &TDocument::ModifiedChanged, this, &TfMainFrm::UpdateStatus);
 }
 
@@ -234,6 +240,9 @@ void TfMainFrm::CreateActions() {
     nFile->addAction(Command("O1", "&Open", Cmd::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
     nFile->addAction(Command("S2", "&Save", Cmd::Save, QKeySequence(Qt::CTRL | Qt::Key_S)));
     nFile->addAction(Command("A1", "Save &As", Cmd::SaveAs, QKeySequence(Qt::CTRL | Qt::Key_A)));
+    nRecent = nFile->addMenu(QStringLiteral("Recent &Files"));
+    nRecent->menuAction()->setObjectName(QStringLiteral("nRecent"));
+    connect(nRecent, &QMenu::aboutToShow, this, &TfMainFrm::FillRecentFiles);
     separator(nFile);
     // Channel lists in and out: CSV files, and the stock sets shipped with the program.
     QMenu* nImport = nFile->addMenu(QStringLiteral("&Import"));
@@ -314,12 +323,13 @@ void TfMainFrm::CreateActions() {
     separator(nEdit);
     nEdit->addAction(Command("RI0", "Radio &Information", Cmd::RadioInformation));
     nEdit->addAction(Command("E12", "Function &Setting", Cmd::FunctionSetting));
-    separator(nEdit)->setVisible(false);
-    for (QAction* hidden :
-         {Command("P0", "&Pass Word", Cmd::PassWord), Command("E10", "&Test Frequency", Cmd::TestFrequency),
-          Command("E11", "Embedded &Message", Cmd::EmbeddedMessage)}) {
-        hidden->setVisible(false);
-        nEdit->addAction(hidden);
+    // The windows meant for dealers, shown only when the user asks for them (Setup menu).
+    DealerItems = {separator(nEdit), Command("P0", "&Pass Word", Cmd::PassWord),
+                   Command("E10", "&Test Frequency", Cmd::TestFrequency),
+                   Command("E11", "Embedded &Message", Cmd::EmbeddedMessage)};
+    for (QAction* dealer : DealerItems) {
+        dealer->setVisible(false);
+        nEdit->addAction(dealer);
     }
 
     QMenu* nProgram = menu("nProgram", "&Program");
@@ -355,6 +365,11 @@ void TfMainFrm::CreateActions() {
     nTrace->setCheckable(true);
     nTrace->setChecked(ALL.TraceSerial);
     connect(nTrace, &QAction::toggled, this, [](bool on) { ALL.TraceSerial = on; });
+    nDealer = new QAction(QStringLiteral("Show &Dealer Functions"), this);
+    nDealer->setObjectName(QStringLiteral("nDealer"));
+    nDealer->setCheckable(true);
+    connect(nDealer, &QAction::toggled, this, &TfMainFrm::ShowDealerFunctions);
+    nSetup->addAction(nDealer);
 
     QMenu* nView = menu("nView", "&View");
     auto* t4 = new QAction(QStringLiteral("Tree &View"), this);
@@ -383,7 +398,8 @@ void TfMainFrm::CreateActions() {
     nWindow->menuAction()->setVisible(false);
 
     QMenu* nHelp = menu("nHelp", "&Help");
-    nHelp->addAction(Command("nHelpTopics", "&Help Topics", Cmd::HelpTopics));
+    // F1 anywhere in this window, child windows included.
+    nHelp->addAction(Command("nHelpTopics", "&Help Topics", Cmd::HelpTopics, QKeySequence::HelpContents));
     separator(nHelp);
     nHelp->addAction(Command("nAbout", "About...", Cmd::About));
 }
@@ -417,6 +433,36 @@ QAction* TfMainFrm::UndoAction(const char* name, const char* text, bool undo) {
         }
     });
     return action;
+}
+
+void TfMainFrm::ShowDealerFunctions(bool on) {
+    ALL.DealerFunctions = on;
+    for (QAction* item : DealerItems) {
+        item->setVisible(on);
+    }
+    QTreeWidgetItem* root = cxNavTree->topLevelItem(0);
+    for (int i = 3; i < root->childCount(); ++i) {
+        root->child(i)->setHidden(!on);
+    }
+}
+
+void TfMainFrm::FillRecentFiles() {
+    nRecent->clear();
+    int n = 0;
+    for (const QString& path : ALL.RecentFiles) {
+        ++n;
+        QAction* entry =
+            nRecent->addAction(QStringLiteral("&%1 %2").arg(n).arg(QDir::toNativeSeparators(path)));
+        connect(entry, &QAction::triggered, this, [this, path] {
+            if (!StorePendingEntries() || !SaveBeforeDiscarding()) {
+                return;
+            }
+            if (!FileOpenPath(path)) {
+                ALL.RecentFiles.removeAll(path); // gone or refused: no longer offered
+            }
+        });
+    }
+    nRecent->menuAction()->setEnabled(!ALL.RecentFiles.isEmpty());
 }
 
 void TfMainFrm::ShowHint(const QString& text) {
@@ -506,6 +552,9 @@ void TfMainFrm::CreateTree() {
         item(channels, Cmd::ChannelEdit);
     }
     item(top, Cmd::FunctionSetting);
+    for (const int dealer : {Cmd::PassWord, Cmd::TestFrequency, Cmd::EmbeddedMessage}) {
+        item(top, dealer)->setHidden(true);
+    }
     connect(cxNavTree, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* i) { TreeActivated(i); });
     cxNavTree->installEventFilter(this);
@@ -564,6 +613,10 @@ void TfMainFrm::FormShow() {
 
     // The first model with its default band, a new image, the band edges, no file.
     FirstShowData();
+    // The model and band of the last run, so that its frequencies draw no band warning.
+    SelectLastModel();
+    nDealer->setChecked(ALL.DealerFunctions);
+    ShowDealerFunctions(ALL.DealerFunctions);
 
     SettingsPort = ALL.PortName;
     if (!PortOverride.isEmpty()) {
@@ -620,12 +673,12 @@ void TfMainFrm::UpdateStatus() {
     Panels[5]->setText(ALL.BandText);
     stModel->setText(ALL.ModelName);
     stFreq->setText(ALL.BandText);
+    // The file's name and the unsaved-changes mark; the desktop adds the program's name.
     const QString file = Document().DataFileName();
-    setWindowTitle((file.isEmpty()
-                        ? ALL.ProductTitle
-                        : ALL.ProductTitle + QStringLiteral(" [") + QDir::toNativeSeparators(file) + u']') +
+    setWindowTitle((file.isEmpty() ? LangText("Untitled") : QFileInfo(file).fileName()) +
                    QStringLiteral("[*]"));
     setWindowModified(Document().Modified());
+    setWindowFilePath(file);
 }
 
 void TfMainFrm::TimerTimer() {
@@ -650,6 +703,9 @@ void TfMainFrm::SetTreeCaptions() {
     root->child(0)->setText(0, Label1->text());
     root->child(1)->setText(0, Label3->text());
     root->child(2)->setText(0, Label6->text());
+    root->child(3)->setText(0, Label2->text());
+    root->child(4)->setText(0, Label7->text());
+    root->child(5)->setText(0, Label8->text());
     QTreeWidgetItem* channels = root->child(1);
     for (int i = 0; i < channels->childCount(); ++i) {
         channels->child(i)->setText(0, Label5->text() + u' ' + QString::number(i + 1));
@@ -689,10 +745,12 @@ bool TfMainFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfMainFrm::Help() {
-    const QString path = ALL.AppDir + ALL.HelpPrefix + u'_' + ALL.LanguageName + QStringLiteral(".chm");
-    if (QFileInfo::exists(path) && OpenUrl) {
-        OpenUrl(QUrl::fromLocalFile(path));
+    // One help window, kept when closed: shown again where the user left the manual.
+    auto* help = findChild<TfHelp*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!help) {
+        help = new TfHelp(this);
     }
+    help->ShowManual();
 }
 
 void TfMainFrm::TileChildren(Qt::Orientation orientation) {

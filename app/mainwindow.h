@@ -4,7 +4,6 @@
 
 #include "app/core/services.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <type_traits>
@@ -18,13 +17,13 @@ class QComboBox;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 class QSplitter;
 class QStatusBar;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QUrl;
 
 // The tags of the menu items, toolbar buttons and tree nodes: what RunCommand does for each.
 namespace Cmd {
@@ -120,6 +119,11 @@ public:
     void CloseAllWindows();
     void Help();
 
+    // Setup > Show Dealer Functions: the password, test frequency and embedded message windows
+    // in the Edit menu and the tree.
+    void ShowDealerFunctions(bool on);
+    // File > Recent Files from RecentFiles.
+    void FillRecentFiles();
     // A line in the status bar's last panel for a while ("Undo brings the data back").
     void ShowHint(const QString& text) override;
     // Stores the entry being typed in every child window that has one. False when one of them is
@@ -127,8 +131,6 @@ public:
     bool StorePendingEntries();
 
     QMdiArea* ChildArea() const { return MdiArea; }
-    // How help is opened; replaceable so that tests see the file without starting a viewer.
-    std::function<bool(const QUrl&)> OpenUrl;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -169,6 +171,8 @@ private:
     QLabel* Label3 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
     QLabel* lCom = nullptr;
     QLabel* stModel = nullptr;
     QLabel* stFreq = nullptr;
@@ -178,6 +182,9 @@ private:
     QAction* nBar = nullptr;
     QTimer* Timer = nullptr;
     QTimer* HintTimer = nullptr;
+    QAction* nDealer = nullptr;
+    QList<QAction*> DealerItems;
+    QMenu* nRecent = nullptr;
     QAction* nUndo = nullptr;
     QAction* nRedo = nullptr;
 

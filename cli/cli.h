@@ -43,6 +43,10 @@ void PrintOut(const QString& text);
 bool ParseCommand(QCommandLineParser& parser, const QStringList& args, int minPositional, int maxPositional,
                   int& exit);
 
+// Whether `output` may be written: not when it is one of `inputs`, nor the settings or language
+// file every command reads, however the path is spelt. On refusal prints why.
+bool OutputAllowed(const QString& output, const QStringList& inputs);
+
 // Opens a data file as the Open command does; on failure prints the reason and returns false.
 bool OpenDataFile(const QString& path);
 

@@ -4,6 +4,8 @@
 #include "app/core/datafile.h"
 #include "app/core/document.h"
 #include "app/core/globals.h"
+#include "app/core/outputfile.h"
+#include "app/core/settings.h"
 
 #include "model/catalogue.h"
 
@@ -73,6 +75,26 @@ bool ParseCommand(QCommandLineParser& parser, const QStringList& args, int minPo
         return false;
     }
     return true;
+}
+
+bool OutputAllowed(const QString& output, const QStringList& inputs) {
+    QString what;
+    for (const QString& input : inputs) {
+        if (IsSameFile(output, input)) {
+            what = QStringLiteral("an input of this command");
+        }
+    }
+    if (IsSameFile(output, SysInfoPath())) {
+        what = QStringLiteral("the settings file");
+    } else if (IsSameFile(output, LanguageFilePath(ALL.LanguageName))) {
+        what = QStringLiteral("the language file");
+    }
+    if (what.isEmpty()) {
+        return true;
+    }
+    PrintError(
+        QStringLiteral("%1 is %2; it is not written over").arg(QDir::toNativeSeparators(output), what));
+    return false;
 }
 
 bool OpenDataFile(const QString& path) {

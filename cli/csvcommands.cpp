@@ -48,6 +48,10 @@ int RunImport(const QStringList& args) {
         PrintError(QStringLiteral("%1: -o OUT.dat is required (see '%1 --help')").arg(args.value(0)));
         return Exit::Usage;
     }
+    // The base may be updated in place; the CSV, the settings and the language file never.
+    if (!OutputAllowed(parser.value(out), {parser.positionalArguments().at(0)})) {
+        return Exit::File;
+    }
     if (parser.isSet(into)) {
         if (!OpenDataFile(parser.value(into))) {
             return Exit::File;

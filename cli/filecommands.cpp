@@ -4,12 +4,12 @@
 #include "app/core/channelcsv.h"
 #include "app/core/datafile.h"
 #include "app/core/globals.h"
+#include "app/core/outputfile.h"
 
 #include "model/codecs.h"
 #include "model/image.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace {
 
@@ -68,10 +68,9 @@ int RunInfo(const QStringList& args) {
 }
 
 bool WriteOutput(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        PrintError(
-            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QString error;
+    if (!WriteOutputFile(path, bytes, &error)) {
+        PrintError(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
     return true;
@@ -95,6 +94,9 @@ int RunExport(const QStringList& args) {
     int exit = Exit::Ok;
     if (!ParseCommand(parser, args, 1, 1, exit)) {
         return exit;
+    }
+    if (parser.isSet(out) && !OutputAllowed(parser.value(out), parser.positionalArguments())) {
+        return Exit::File;
     }
     if (!OpenDataFile(parser.positionalArguments().at(0))) {
         return Exit::File;
@@ -137,6 +139,9 @@ int RunNew(const QStringList& args) {
     if (!parser.isSet(out)) {
         PrintError(QStringLiteral("%1: -o FILE is required (see '%1 --help')").arg(args.value(0)));
         return Exit::Usage;
+    }
+    if (!OutputAllowed(parser.value(out), {})) {
+        return Exit::File;
     }
     if (parser.isSet(band)) {
         const QString text = FindBand(parser.value(band));

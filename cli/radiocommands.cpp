@@ -239,6 +239,9 @@ int RunRead(const QStringList& args) {
         PrintError(QStringLiteral("%1: -o FILE is missing (see '%1 --help')").arg(args.value(0)));
         return Exit::Usage;
     }
+    if (!OutputAllowed(output, {parser.value(QStringLiteral("port"))})) {
+        return Exit::File;
+    }
     TRadioHost host(false, "Reading");
     TLinkSession session(std::make_unique<TSerialPort>(), Document(), ProgramContext(), host);
     TLinkTrace trace;

@@ -14,7 +14,9 @@ if(MSVC)
         target_compile_options(quellor_options INTERFACE /WX)
     endif()
 else()
-    target_compile_options(quellor_options INTERFACE -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor)
+    # -Wshadow=local is GCC's alone; clang would warn about an unknown option.
+    target_compile_options(quellor_options INTERFACE -Wall -Wextra -Wnon-virtual-dtor
+                                                     $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
     # Hardened as Debian builds its packages: checked buffer functions where the optimiser can
     # check them, and relocations read-only once bound at start.
     target_compile_options(quellor_options INTERFACE
@@ -25,4 +27,17 @@ else()
     if(QUELLOR_WERROR)
         target_compile_options(quellor_options INTERFACE -Werror)
     endif()
+endif()
+
+# Every library is instrumented, so a fault is caught wherever it happens. Any finding of
+# UndefinedBehaviorSanitizer ends the program, as AddressSanitizer's do, so that tests fail on it.
+# -O1 and line tables keep the build quick and the reports readable.
+if(QUELLOR_SANITIZE OR QUELLOR_FUZZ)
+    target_compile_options(quellor_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
+                                                     -fno-omit-frame-pointer -O1
+                                                     $<IF:$<CXX_COMPILER_ID:GNU>,-g1,-gline-tables-only>)
+    target_link_options(quellor_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(QUELLOR_FUZZ)
+    target_compile_options(quellor_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()

@@ -167,7 +167,12 @@ TfChInfo::TfChInfo(QWidget* parent) : QWidget(parent) {
     FillAllRows();
 }
 
-TfChInfo::~TfChInfo() = default;
+TfChInfo::~TfChInfo() {
+    // Tearing the table down moves the focus, which commits an open cell editor; by then this
+    // window is gone, so the text has nowhere to go.
+    ChannelModel->OnSetText = nullptr;
+    Delegate->OnBoxValue = nullptr;
+}
 
 QList<TfChInfo::TCommandItem> TfChInfo::CommandItems() {
     using C = TChannelCommand;

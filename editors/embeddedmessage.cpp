@@ -82,7 +82,13 @@ TfEmbeddedMessage::TfEmbeddedMessage(QWidget* parent) : QDialog(parent) {
     grid->addWidget(edEMA, 0, 1);
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(edEMB, 1, 1);
+    // Said at the top, since nothing here reaches the data file or, by itself, the radio.
+    lNotKept =
+        new QLabel(QStringLiteral("What you enter here is not kept: it goes into no data file."), this);
+    lNotKept->setObjectName(QStringLiteral("lNotKept"));
+    lNotKept->setWordWrap(true);
     auto* main = new QVBoxLayout(this);
+    main->addWidget(lNotKept);
     main->setContentsMargins(16, 16, 16, 12);
     main->addLayout(grid);
     main->addSpacing(6);

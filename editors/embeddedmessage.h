@@ -12,6 +12,7 @@ class TfEmbeddedMessage : public QDialog {
 public:
     explicit TfEmbeddedMessage(QWidget* parent = nullptr);
 
+    QLabel* lNotKept;
     QLabel* Label1;
     QLineEdit* edEMA;
     QLabel* Label2;

@@ -110,7 +110,13 @@ TfTestFrequency::TfTestFrequency(QWidget* parent) : QDialog(parent) {
     btnOk->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
 
+    // Said at the top, since nothing here reaches the data file or, by itself, the radio.
+    lNotKept =
+        new QLabel(QStringLiteral("What you enter here is not kept: it goes into no data file."), this);
+    lNotKept->setObjectName(QStringLiteral("lNotKept"));
+    lNotKept->setWordWrap(true);
     auto* main = new QVBoxLayout(this);
+    main->addWidget(lNotKept);
     main->addWidget(gvData);
     main->addLayout(buttons.Layout);
 

@@ -23,6 +23,7 @@ public:
     bool Edited = false;
 
     QTableWidget* gvData;
+    QLabel* lNotKept;
     QLabel* Label1;
     QPushButton* btnOk;
     QPushButton* btnCancel;

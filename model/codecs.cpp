@@ -3,8 +3,10 @@
 
 #include "state.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include <QLocale>
@@ -28,7 +30,10 @@ int HexDigit(QChar c) {
 // The text of a whole number of 10^-decimals units, with the locale's decimal separator.
 QString FormatScaled(long long units, int decimals) {
     const bool negative = units < 0;
-    QString digits = QString::number(negative ? -units : units);
+    // Unsigned, so that the smallest long long has a magnitude too.
+    const unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
+    QString digits = QString::number(magnitude);
     if (digits.size() <= decimals) {
         digits = digits.rightJustified(decimals + 1, u'0');
     }
@@ -38,6 +43,11 @@ QString FormatScaled(long long units, int decimals) {
     }
     return negative ? QStringLiteral("-") + text : text;
 }
+
+// Most decimals a text is given: a double carries 17 significant digits.
+constexpr int MaxDecimals = 17;
+// Scaled values below this magnitude fit a long long.
+constexpr double ScaledLimit = 9223372036854775808.0; // 2^63
 
 // Two decimal digit characters as one packed byte (the digits land in the nibbles unchanged).
 std::uint8_t PackPair(QChar high, QChar low) {
@@ -103,6 +113,14 @@ std::optional<double> ParseDecimal(const QString& text) {
 }
 
 long long RoundScaled(double value, int decimals) {
+    decimals = std::clamp(decimals, 0, MaxDecimals);
+    if (std::isnan(value)) {
+        return 0;
+    }
+    const double scaled = value * std::pow(10.0, decimals);
+    if (!(std::fabs(scaled) < ScaledLimit)) {
+        return value < 0 ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+    }
     // Work on the shortest decimal form of the double, which is the number as it was typed, so
     // that 446.006245 rounds up although its binary value lies just below the half.
     const double magnitude = std::fabs(value);
@@ -113,7 +131,7 @@ long long RoundScaled(double value, int decimals) {
     const std::string_view ip = s.substr(0, dot);
     const std::string_view fp = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
     if (res.ec != std::errc() || ip.size() + std::size_t(decimals) > 17) {
-        return std::llround(value * std::pow(10.0, decimals));
+        return std::llround(scaled);
     }
     long long n = 0;
     for (char c : ip) {
@@ -129,7 +147,20 @@ long long RoundScaled(double value, int decimals) {
 }
 
 QString FormatDecimal(double value, int decimals) {
-    return FormatScaled(RoundScaled(value, decimals), decimals);
+    decimals = std::clamp(decimals, 0, MaxDecimals);
+    if (!std::isfinite(value)) {
+        return std::isnan(value) ? QStringLiteral("nan")
+               : value < 0       ? QStringLiteral("-inf")
+                                 : QStringLiteral("inf");
+    }
+    if (std::fabs(value * std::pow(10.0, decimals)) < ScaledLimit) {
+        return FormatScaled(RoundScaled(value, decimals), decimals);
+    }
+    // Too large for whole units: every digit a double has lies before the decimal separator.
+    char buf[512];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    QString text = QString::fromLatin1(buf, res.ptr - buf);
+    return text.replace(u'.', QLocale().decimalPoint());
 }
 
 QString FreqText(double mhz) {

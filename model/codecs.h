@@ -24,9 +24,11 @@ QString ByteHex(std::uint8_t value);
 // Reads a decimal number in the current locale (a full stop is also accepted); surrounding blanks
 // are ignored. None when the text is not a number.
 std::optional<double> ParseDecimal(const QString& text);
-// The number with exactly `decimals` decimals in the current locale, without group separators.
+// The number with exactly `decimals` (0 to 17) decimals in the current locale, without group
+// separators; "nan", "inf" or "-inf" for a value that is no number.
 QString FormatDecimal(double value, int decimals);
-// value * 10^decimals rounded to a whole number, halves away from zero, exact for typed decimals.
+// value * 10^decimals (0 to 17 decimals) rounded to a whole number, halves away from zero, exact
+// for typed decimals. Beyond the range of long long the nearest end of it; 0 for NaN.
 long long RoundScaled(double value, int decimals);
 
 // "0.00000" text of a frequency in MHz.

@@ -5,6 +5,7 @@
 
 #include <QString>
 
-// Writes `data` as a PDF file, replacing the file only once the whole report is written. Returns
-// an empty text, or why the file could not be written.
-QString WriteReportPdf(const QString& path, const TReportData& data);
+// Writes `data` in `layout` as a PDF file, replacing the file only once the whole report is
+// written. Returns an empty text, or why the file could not be written.
+QString WriteReportPdf(const QString& path, const TReportData& data,
+                       TReportLayout layout = TReportLayout::Detailed);

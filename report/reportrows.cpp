@@ -34,10 +34,10 @@ TItemTable FunctionReportRows(const TRadioImage& image, const TFunctionTexts& te
             add(FunctionSetting(s));
         }
     }
-    // VOX Inhibit OnReceive has no line of its own.
+    // The designed lines, then VOX Inhibit OnReceive, which the window shows below the VOX level.
     for (FunctionSetting s :
          {FunctionSetting::ClewVoice, FunctionSetting::HighVolInhibit, FunctionSetting::LowVolInhibit,
-          FunctionSetting::VoxFunction, FunctionSetting::VoxLevel}) {
+          FunctionSetting::VoxFunction, FunctionSetting::VoxLevel, FunctionSetting::VoxInhibit}) {
         add(s);
     }
     return rows;
@@ -62,6 +62,33 @@ TItemTable ChannelReportRows(const TRadioImage& image, int channelCount, const T
     return rows;
 }
 
+int ReportBlockLength(const TItemTable& items, int first) {
+    const int section = items[first].TypeID;
+    // The section's first record, its title's empty line, stands alone.
+    if (section != ReportSection::Channels || first == 0 || items[first - 1].TypeID != section) {
+        return 1;
+    }
+    int length = 1;
+    while (length < ChannelReportLines && first + length < items.size() &&
+           items[first + length].TypeID == section) {
+        ++length;
+    }
+    return length;
+}
+
+TReportTable ChannelReportTable(const TRadioImage& image, int channelCount, const TChannelTexts& texts,
+                                const QString& title) {
+    TReportTable table;
+    table.Title = title;
+    table.Titles = texts.Titles;
+    table.Widths = texts.Widths;
+    table.Aligns = texts.Aligns;
+    for (int channel = 1; channel <= std::min(channelCount, MaxChannels); ++channel) {
+        table.Rows.append(ChannelRowTexts(image, channel, texts));
+    }
+    return table;
+}
+
 void CollectReportRows(TfMaindb& db) {
     db.myAdo.clear();
     db.myMain.clear();
@@ -69,4 +96,12 @@ void CollectReportRows(TfMaindb& db) {
     db.myAdo += FunctionReportRows(ALL.RadioImage, CurrentFunctionTexts());
     db.myAdo += ChannelReportRows(ALL.RadioImage, ALL.ChannelCount, CurrentChannelTexts(),
                                   LanguageTexts.Channel + LanguageTexts.Info);
+}
+
+TReportData CollectReport(TfMaindb& db, const QDateTime& built) {
+    CollectReportRows(db);
+    TReportData data = ReportData(db.myMain, db.myAdo, built);
+    data.Channels = ChannelReportTable(ALL.RadioImage, ALL.ChannelCount, CurrentChannelTexts(),
+                                       LanguageTexts.Channel + LanguageTexts.Info);
+    return data;
 }

@@ -17,6 +17,8 @@ PACKAGES=(
     poppler-utils            # pdftotext and pdftoppm for the report tests
     socat                    # pseudo-terminal pairs for the serial-port tests
     help2man librsvg2-bin    # the manual pages and the icons of the package
+    clang libclang-rt-14-dev # the sanitizer build of the tests and the fuzz targets; clang only
+                             # recommends its sanitizer and libFuzzer runtimes
 )
 
 # What checks the Debian package besides (scripts/package).
@@ -83,6 +85,7 @@ install_packages() {
     rm -f "$out"
 }
 
+# build_project [CMAKE_ARGS...]: the arguments go to every configure run.
 build_project() {
     local generator=()
     command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
@@ -90,9 +93,9 @@ build_project() {
     if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
         log "Configuring in $BUILD_DIR"
         cmake -S "$ROOT" -B "$BUILD_DIR" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DQUELLOR_WERROR=ON >/dev/null
+            -DQUELLOR_WERROR=ON "$@" >/dev/null
     else
-        cmake -S "$ROOT" -B "$BUILD_DIR" -DQUELLOR_WERROR=ON >/dev/null
+        cmake -S "$ROOT" -B "$BUILD_DIR" -DQUELLOR_WERROR=ON "$@" >/dev/null
     fi
     log "Building"
     cmake --build "$BUILD_DIR" --parallel "$(nproc 2>/dev/null || echo 2)"

@@ -3,6 +3,7 @@
 #include "radio.h"
 
 #include "app/core/datafile.h"
+#include "app/core/outputfile.h"
 
 #include "model/catalogue.h"
 #include "model/image.h"
@@ -22,7 +23,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -142,12 +142,11 @@ bool SaveFile(const QString& path, TDataFile f, const TSimRadio::TMemory& memory
             model, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")), digits)) {
         std::copy(header->begin(), header->end(), f.Bytes.begin());
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(f.Bytes.data()), DataFileSize) != DataFileSize ||
-        !file.commit()) {
+    QString error;
+    if (!WriteOutputFile(path, QByteArray(reinterpret_cast<const char*>(f.Bytes.data()), DataFileSize),
+                         &error)) {
         std::fprintf(stderr, "quellor-radio-sim: cannot write %s: %s\n", qUtf8Printable(path),
-                     qUtf8Printable(file.errorString()));
+                     qUtf8Printable(error));
         return false;
     }
     return true;

@@ -6,12 +6,12 @@
 
 #include "document.h"
 #include "globals.h"
+#include "outputfile.h"
 #include "settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "model/codecs.h"
 #include "model/state.h"
@@ -982,11 +982,10 @@ void FileExportCsv() {
     QStringList warnings;
     const QString csv =
         ChannelsCsv(Document().State(), filter == 1 ? TCsvFormat::Chirp : TCsvFormat::Quellor, &warnings);
-    QSaveFile file(path);
-    const QByteArray bytes = csv.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    QString error;
+    if (!WriteOutputFile(path, csv.toUtf8(), &error)) {
         Prompter().ErrorMessage(
-            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), error));
         return;
     }
     if (!warnings.isEmpty()) {

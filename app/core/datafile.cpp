@@ -3,6 +3,7 @@
 
 #include "document.h"
 #include "globals.h"
+#include "outputfile.h"
 #include "prompter.h"
 
 #include "model/codecs.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 const char* const DataFileFilter = "Data File(*.dat)|*.dat";
 
@@ -102,21 +102,27 @@ TDecodedHeader DecodeFileHeader(const std::uint8_t* header) {
     return out;
 }
 
-TFileResult SaveDataFile(const TRadioState& state, const QString& path) {
-    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    const auto header = EncodeFileHeader(QStringLiteral("P") + state.ModelIdent, time,
+std::optional<QByteArray> DataFileBytes(const TRadioState& state, const QDateTime& time) {
+    const auto header = EncodeFileHeader(QStringLiteral("P") + state.ModelIdent,
+                                         time.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                                          ThreeDigits(state.BandLow) + ThreeDigits(state.BandHigh));
     if (!header) {
-        return {TFileResult::WriteError,
-                QStringLiteral("%1: the band edges cannot be written to a data file.").arg(Native(path))};
+        return std::nullopt;
     }
     QByteArray bytes(reinterpret_cast<const char*>(header->data()), qsizetype(header->size()));
     bytes.append(reinterpret_cast<const char*>(state.RadioImage.data() + 16), ImageSize - 16);
+    return bytes;
+}
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+TFileResult SaveDataFile(const TRadioState& state, const QString& path) {
+    const auto bytes = DataFileBytes(state, QDateTime::currentDateTime());
+    if (!bytes) {
         return {TFileResult::WriteError,
-                QStringLiteral("Cannot write %1: %2").arg(Native(path), file.errorString())};
+                QStringLiteral("%1: the band edges cannot be written to a data file.").arg(Native(path))};
+    }
+    QString error;
+    if (!WriteOutputFile(path, *bytes, &error)) {
+        return {TFileResult::WriteError, QStringLiteral("Cannot write %1: %2").arg(Native(path), error)};
     }
     return {};
 }
@@ -128,11 +134,15 @@ TFileResult LoadDataFile(const QString& path, TRadioState& state) {
                 QStringLiteral("Cannot open %1: %2").arg(Native(path), file.errorString())};
     }
     const QByteArray bytes = file.read(DataFileSize);
+    if (bytes.size() < DataFileSize && file.error() != QFileDevice::NoError) {
+        return {TFileResult::OpenError,
+                QStringLiteral("Cannot read %1: %2").arg(Native(path), file.errorString())};
+    }
+    return DecodeDataFile(bytes, path, state);
+}
+
+TFileResult DecodeDataFile(const QByteArray& bytes, const QString& path, TRadioState& state) {
     if (bytes.size() < DataFileSize) {
-        if (file.error() != QFileDevice::NoError) {
-            return {TFileResult::OpenError,
-                    QStringLiteral("Cannot read %1: %2").arg(Native(path), file.errorString())};
-        }
         return {TFileResult::TooShort,
                 QStringLiteral("%1 is not a data file: it holds %2 bytes instead of %3.")
                     .arg(Native(path))

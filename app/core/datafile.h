@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 constexpr int DataFileSize = 448;
@@ -35,13 +37,19 @@ struct TFileResult {
 struct TRadioState;
 class TDocument;
 
+// The 448 bytes of the data file of `state`: a header of its model, band and `time`, then image
+// offsets 16..447. None when the band edges cannot be written.
+std::optional<QByteArray> DataFileBytes(const TRadioState& state, const QDateTime& time);
+
 // Writes the image of `state` to `path`, with a header of its model and band and the time of
-// saving, through a temporary file, so a failure leaves any old file intact.
+// saving, as WriteOutputFile does: a failure leaves any old file intact, a device stays a device.
 TFileResult SaveDataFile(const TRadioState& state, const QString& path);
 
 // Reads `path` into `state`: image offsets 16..447 and 0..7, then the model and band of the band
 // code, the settings normalised. On any failure `state` stays as it was.
 TFileResult LoadDataFile(const QString& path, TRadioState& state);
+// The same from the bytes of a file; `path` only names the file in messages.
+TFileResult DecodeDataFile(const QByteArray& bytes, const QString& path, TRadioState& state);
 
 // Opens `path` as the document's new data: a fresh history, nothing modified.
 TFileResult OpenDocument(TDocument& document, const QString& path);

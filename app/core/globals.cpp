@@ -84,3 +84,13 @@ void FirstShowData(const QDateTime& now) {
     ParseBandText(ALL.BandText, ALL.BandLow, ALL.BandHigh);
     Document().Reset();
 }
+
+void SelectLastModel(const QDateTime& now) {
+    const TMacType* model = ModelCatalogue.FindByName(ALL.LastModel);
+    if (!model || !model->Bands.contains(ALL.LastBand)) {
+        return;
+    }
+    SelectModel(ALL, ModelCatalogue, BandList, BandList.CodeOf(ALL.LastBand), true);
+    ResetImage(ALL, BandList, now);
+    Document().Reset();
+}

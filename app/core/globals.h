@@ -35,5 +35,9 @@ TDocument& Document();
 // image, the band edges, no file, no history and nothing modified.
 void FirstShowData(const QDateTime& now = QDateTime::currentDateTime());
 
+// The model and band of the last run (LastModel, LastBand) made current with a new image, when
+// they name a band of that model; otherwise nothing changes.
+void SelectLastModel(const QDateTime& now = QDateTime::currentDateTime());
+
 // The executable's folder with a trailing separator.
 QString ExecutableDir();

@@ -82,6 +82,7 @@ const TTextKey MoreKeys[] = {
     {"ImportWarnings", "Warnings:"},
     {"StepImport", "Import"},
     {"ExportToneWarnings", "Some tones could not be written:"},
+    {"Untitled", "Untitled"},
     {"NotInRange", "%1 MHz lies outside what this model can use (%2 to %3 MHz)."},
     {"RadioIsModel", "The radio reports the model %1."},
     {"BandForce", "The radio is set for the band %1, the data for the band %2. Write to it anyway?"},
@@ -108,7 +109,6 @@ const TTextKey MoreKeys[] = {
     {"TraceFailed", "The serial trace cannot be written (%1)."},
     {"InfoPort", "Port: %1"},
     {"InfoWrite", "Model: %1    Band: %2    File: %3"},
-    {"InfoNoFile", "(not saved)"},
     {"StatusOpening", "Opening the port %1…"},
     {"StatusReady", "Connect the radio, switch it on and press OK."},
     {"StatusWaiting", "Waiting for the radio…"},
@@ -147,6 +147,7 @@ const TTextKey MoreKeys[] = {
     {"BackupsNone", "No backups yet: every read and write keeps one here."},
     {"BackupsOff", "Backups are off (Backups=0 in SysInfo.Ini)."},
     {"StepBackup", "Open backup"},
+    {"HelpMissing", "The user manual was not found. The program looks for it in the folder %1."},
 };
 
 // Splits a "|"-separated list: a leading "|" gives an empty first entry, a trailing one nothing.

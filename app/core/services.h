@@ -1,4 +1,5 @@
-// Services of the main window that the file commands and the editors call to keep views in step.
+// Services of the main window that the editors call for what is not data (the data's views follow
+// the document): the channel selected, the status bar, the windows after a change of language.
 #pragma once
 
 #include <QString>

@@ -103,19 +103,11 @@ void LoadSysInfo() {
     const auto picId = ParseInt(ini.ReadString(Section, QStringLiteral("PicID"), QStringLiteral("0")));
     ALL.PicId = picId && *picId < std::numeric_limits<int>::max() ? *picId + 1 : 1;
 
-    QString work = ini.ReadString(Section, QStringLiteral("Language"), QStringLiteral("Chinese|English"));
-    QString result;
-    for (int i = 0; i <= ALL.LanguageIndex && i >= 0; ++i) {
-        const qsizetype bar = work.indexOf(u'|');
-        if (bar >= 0) {
-            result = work.left(bar);
-            work.remove(0, bar + 1);
-        } else {
-            result = work;
-            work.clear();
-        }
-    }
-    ALL.LanguageName = result;
+    // An index past the list, or negative, names no language: the texts take their defaults.
+    const QStringList names =
+        ini.ReadString(Section, QStringLiteral("Language"), QStringLiteral("Chinese|English")).split(u'|');
+    ALL.LanguageName =
+        ALL.LanguageIndex >= 0 && ALL.LanguageIndex < names.size() ? names.at(ALL.LanguageIndex) : QString();
 
     QString key = ini.ReadString(Section, QStringLiteral("PasswordKey"), QString()).trimmed();
     if (key.startsWith(u'$')) {
@@ -135,6 +127,30 @@ void LoadSysInfo() {
     ALL.BackupBeforeWrite = flag("BackupBeforeWrite", true);
     ALL.Backups = flag("Backups", true);
     ALL.TraceSerial = flag("TraceSerial", false);
+    ALL.LastModel = ini.ReadString(Section, QStringLiteral("LastModel"), QString());
+    ALL.LastBand = ini.ReadString(Section, QStringLiteral("LastBand"), QString());
+    ALL.RecentFiles.clear();
+    for (const QString& path :
+         ini.ReadString(Section, QStringLiteral("RecentFiles"), QString()).split(u'|')) {
+        if (!path.trimmed().isEmpty() && ALL.RecentFiles.size() < MaxRecentFiles) {
+            ALL.RecentFiles.append(path);
+        }
+    }
+    ALL.DealerFunctions =
+        ParseInt(ini.ReadString(Section, QStringLiteral("DealerFunctions"), QStringLiteral("0")))
+            .value_or(0) != 0;
+}
+
+void RememberRecentFile(const QString& path) {
+    // A name with the list's separator in it cannot be kept in the list.
+    if (path.isEmpty() || path.contains(u'|')) {
+        return;
+    }
+    ALL.RecentFiles.removeAll(path);
+    ALL.RecentFiles.prepend(path);
+    while (ALL.RecentFiles.size() > MaxRecentFiles) {
+        ALL.RecentFiles.removeLast();
+    }
 }
 
 bool SaveSysInfo(QString* error) {
@@ -156,6 +172,11 @@ bool SaveSysInfo(QString* error) {
     flag("BackupBeforeWrite", ALL.BackupBeforeWrite);
     flag("Backups", ALL.Backups);
     flag("TraceSerial", ALL.TraceSerial);
+    ini.WriteString(Section, QStringLiteral("LastModel"), ALL.ModelName);
+    ini.WriteString(Section, QStringLiteral("LastBand"), ALL.BandText);
+    ini.WriteString(Section, QStringLiteral("RecentFiles"), ALL.RecentFiles.join(u'|'));
+    ini.WriteString(Section, QStringLiteral("DealerFunctions"),
+                    ALL.DealerFunctions ? QStringLiteral("1") : QStringLiteral("0"));
 
     QString localError;
     if (useLocal && ini.Save(&localError, local)) {

@@ -22,13 +22,20 @@ QString SysInfoPath();
 // The per-user settings file.
 QString UserSysInfoPath();
 
-// Fills PortName, LanguageIndex, HelpPrefix, PicId, LanguageName, PasswordKey and the switches of
-// the safe transfers (VerifyAfterWrite, BackupBeforeWrite, Backups, TraceSerial: 1 or 0). An
-// installed program first seeds the user's settings file from the shipped one when the user has none.
+// Fills PortName, LanguageIndex, HelpPrefix, PicId, LanguageName, PasswordKey, LastModel,
+// LastBand, RecentFiles, DealerFunctions and the switches of the safe transfers (VerifyAfterWrite,
+// BackupBeforeWrite, Backups, TraceSerial: 1 or 0). An installed program first seeds the user's
+// settings file from the shipped one when the user has none.
 void LoadSysInfo();
 
-// Writes Com, DefaultLanguage, PicID and the switches of the safe transfers, keeping every other
-// key. False, with `error` set, when no folder the settings may live in can take the file.
+// Writes Com, DefaultLanguage, PicID, the current model and band as LastModel and LastBand,
+// RecentFiles, DealerFunctions and the switches of the safe transfers, keeping every other key.
+// False, with `error` set, when no folder the settings may live in can take the file.
 bool SaveSysInfo(QString* error = nullptr);
+
+// How many data files File > Recent Files offers.
+constexpr int MaxRecentFiles = 5;
+// Puts a data file first in RecentFiles.
+void RememberRecentFile(const QString& path);
 
 constexpr std::uint8_t DefaultPasswordKey = 0x5A;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <QString>
+#include <QStringList>
 
 // The radio part (current model and band, rasters, Modified, RadioImage) comes from TRadioState,
 // which the data-model routines take; the rest are the settings and switches of the program.
@@ -31,4 +32,11 @@ public:
     bool BackupBeforeWrite = true;
     bool Backups = true;
     bool TraceSerial = false;
+    // The model and band of the last run, which the next one starts with.
+    QString LastModel;
+    QString LastBand;
+    // The data files opened or saved last, newest first.
+    QStringList RecentFiles;
+    // The windows meant for dealers (password, embedded message, test frequency) are offered.
+    bool DealerFunctions = false;
 };

@@ -330,7 +330,7 @@ QString TfWriteRadio::InfoText() const {
     return TfTransferDialog::InfoText() + QStringLiteral("    ") +
            LangText("InfoWrite")
                .arg(ALL.ModelName, ALL.BandText,
-                    file.isEmpty() ? LangText("InfoNoFile") : QFileInfo(file).fileName());
+                    file.isEmpty() ? LangText("Untitled") : QFileInfo(file).fileName());
 }
 
 bool TfWriteRadio::BatchRunning() const {

@@ -18,6 +18,6 @@ void SetUpReportPrinter(QPrinter& printer, const TReportData& data);
 // a printer that cannot print is told of through the prompter.
 bool PrintReportWithDialog(QWidget* parent, QPrinter& printer, const TReportData& data);
 
-// The preview window of `data` at 100 %, with print, zoom, page navigation and export to PDF.
-// Modal; returns when it closes.
+// The preview window of `data` at 100 %, with print, zoom, page navigation, the choice of layout
+// (the detailed one first) and export to PDF of the layout shown. Modal; returns when it closes.
 void PreviewReport(QWidget* parent, const TReportData& data);

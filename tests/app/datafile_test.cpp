@@ -6,13 +6,22 @@
 #include "app/core/document.h"
 #include "app/core/globals.h"
 #include "app/core/imageedit.h"
+#include "app/core/outputfile.h"
 
 #include "model/channel.h"
 #include "model/image.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUndoStack>
+
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -181,6 +190,110 @@ TEST_F(DataFileTest, RefusedFilesChangeNothing) {
     const TFileResult missing = LoadDataFile(AppPath(QStringLiteral("nothere.dat")), ALL);
     EXPECT_EQ(missing.Status, TFileResult::OpenError);
     EXPECT_TRUE(missing.Message.contains(QStringLiteral("nothere.dat")));
+}
+
+// What lies under an output name decides how it is written. A device or a FIFO is written into,
+// never replaced by a regular file (a data file "saved" onto /dev/null as root used to replace
+// the device); a regular file is replaced only once the new one is complete.
+TEST(OutputFile, WritesIntoDevicesAndReplacesRegularFiles) {
+    enum class Kind { Missing, File, LinkToFile, Fifo, LinkToFifo, Folder, MissingFolder };
+    const struct {
+        const char* Name;
+        Kind Before;
+        bool Written;
+    } cases[] = {
+        {"new.dat", Kind::Missing, true},           {"old.dat", Kind::File, true},
+        {"link.dat", Kind::LinkToFile, true},       {"fifo.dat", Kind::Fifo, true},
+        {"fifolink.dat", Kind::LinkToFifo, true},   {"folder.dat", Kind::Folder, false},
+        {"none/x.dat", Kind::MissingFolder, false},
+    };
+    const QByteArray bytes(DataFileSize, '\x5A');
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QLatin1String(c.Name));
+        const QString target = dir.filePath(QStringLiteral("target"));
+        const bool fifo = c.Before == Kind::Fifo || c.Before == Kind::LinkToFifo;
+        switch (c.Before) {
+        case Kind::File:
+        case Kind::LinkToFile: {
+            QFile old(c.Before == Kind::File ? path : target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old contents, longer than nothing");
+            break;
+        }
+        case Kind::Fifo:
+        case Kind::LinkToFifo:
+            ASSERT_EQ(mkfifo(QFile::encodeName(c.Before == Kind::Fifo ? path : target).constData(), 0600), 0);
+            break;
+        case Kind::Folder:
+            ASSERT_TRUE(QDir().mkpath(path));
+            break;
+        default:
+            break;
+        }
+        if (c.Before == Kind::LinkToFile || c.Before == Kind::LinkToFifo) {
+            ASSERT_TRUE(QFile::link(target, path));
+        }
+        // A FIFO passes on what it is given only while someone reads it.
+        QByteArray received;
+        std::thread reader;
+        if (fifo) {
+            reader = std::thread([&] {
+                QFile in(path);
+                if (in.open(QIODevice::ReadOnly)) {
+                    received = in.readAll();
+                }
+            });
+        }
+        QString error;
+        EXPECT_EQ(WriteOutputFile(path, bytes, &error), c.Written) << c.Name;
+        if (reader.joinable()) {
+            reader.join();
+        }
+        EXPECT_EQ(error.isEmpty(), c.Written) << c.Name << ": " << qPrintable(error);
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), c.Before == Kind::LinkToFile || c.Before == Kind::LinkToFifo) << c.Name;
+        if (fifo) {
+            struct stat st {};
+            ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.Name << " is still a FIFO";
+            EXPECT_EQ(received, bytes) << c.Name;
+        } else if (c.Written) {
+            EXPECT_TRUE(after.isFile()) << c.Name;
+            EXPECT_EQ(ReadFileBytes(path), bytes) << c.Name;
+        }
+        EXPECT_EQ(after.isDir(), c.Before == Kind::Folder) << c.Name;
+    }
+}
+
+// One file under two names is one file: the command-line tool refuses to write over its input so.
+TEST(OutputFile, SameFileHoweverSpelt) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    for (const char* name : {"a.dat", "b.dat"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("same bytes");
+    }
+    const QString a = dir.filePath(QStringLiteral("a.dat"));
+    ASSERT_TRUE(QFile::link(a, dir.filePath(QStringLiteral("soft.dat"))));
+    ASSERT_EQ(link(QFile::encodeName(a).constData(),
+                   QFile::encodeName(dir.filePath(QStringLiteral("hard.dat"))).constData()),
+              0);
+    const struct {
+        const char* Other;
+        bool Same;
+    } cases[] = {
+        {"a.dat", true},    {"sub/../a.dat", true}, {"./a.dat", true}, {"soft.dat", true},
+        {"hard.dat", true}, {"b.dat", false},       {"sub", false},    {"missing.dat", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsSameFile(a, dir.filePath(QLatin1String(c.Other))), c.Same) << c.Other;
+        EXPECT_EQ(IsSameFile(dir.filePath(QLatin1String(c.Other)), a), c.Same) << c.Other;
+    }
+    EXPECT_FALSE(
+        IsSameFile(dir.filePath(QStringLiteral("missing.dat")), dir.filePath(QStringLiteral("missing.dat"))));
+    EXPECT_FALSE(IsSameFile(QString(), QString()));
 }
 
 TEST_F(DataFileTest, SaveFailureNamesTheFileAndKeepsModified) {

@@ -105,6 +105,10 @@ TEST_F(SettingsTest, LanguageChoiceFromTheSettingsFile) {
         {"English|Chinese", "-1", "0", "", -1, 1},
         {nullptr, "1", "0", "English", 1, 1},
         {"|English", "0", "0", "", 0, 1},
+        // Once a start-up that never returned: the index ran past the list until int overflowed.
+        {"English|Chinese", "2147483647", "2147483647", "", 2147483647, 1},
+        {"English|Chinese", "-2147483648", "-2147483648", "", -2147483647 - 1, -2147483647},
+        {"English|Chinese", "99999999999", "99999999999", "English", 0, 1},
     };
     for (const auto& c : cases) {
         QByteArray ini = "[SysInfo]\nDefaultLanguage=" + QByteArray(c.Index) + "\nPicID=" + c.PicId + "\n";
@@ -136,6 +140,47 @@ TEST_F(SettingsTest, SaveWritesThreeKeysAndKeepsTheRest) {
     const QByteArray bytes = ReadFileBytes(AppPath(QStringLiteral("SysInfo.Ini")));
     EXPECT_TRUE(bytes.contains("; mine"));
     EXPECT_TRUE(bytes.contains("[Window]\nLeft=10"));
+}
+
+// Saving the settings over and over adds the three keys once and then changes nothing: a broken
+// section line is neither repeated nor lost, a GBK file stays GBK (the last case, whose display
+// names are listed at the end).
+TEST_F(SettingsTest, SavingAgainChangesNothing) {
+    const struct {
+        const char* Name;
+        QByteArray File;
+        const char* Language; // what the file gives
+        const char* Kept;     // bytes every save keeps once
+    } cases[] = {
+        {"broken section", "[SysInfo\nLanguage=English|Chinese\nDefaultLanguage=1\n", "Chinese",
+         "[SysInfo\n"},
+        {"broken at the end", "[SysInfo]\nLanguage=English|Chinese\n[Other", "English", "[Other"},
+        {"BOM and CRLF", "\xEF\xBB\xBF[SysInfo]\r\nLanguage=English|Chinese\r\n", "English",
+         "\xEF\xBB\xBF[SysInfo]\r\n"},
+        {"GBK", "[SysInfo]\nLanguage=English|Chinese\nEnglish=\xD3\xA2\xCE\xC4|\xD6\xD0\xCE\xC4\n", "English",
+         "English=\xD3\xA2\xCE\xC4|\xD6\xD0\xCE\xC4\n"},
+    };
+    for (const auto& c : cases) {
+        WriteAppFile(QStringLiteral("SysInfo.Ini"), c.File);
+        StartProgram();
+        EXPECT_EQ(ALL.LanguageName, QLatin1String(c.Language)) << c.Name;
+        ALL.PortName = QStringLiteral("COM2");
+        ASSERT_TRUE(SaveSysInfo()) << c.Name;
+        const QByteArray first = ReadFileBytes(AppPath(QStringLiteral("SysInfo.Ini")));
+        EXPECT_EQ(first.count(c.Kept), 1) << c.Name << "\n" << first.constData();
+        for (int round = 0; round < 2; ++round) {
+            StartProgram();
+            ALL.PortName = QStringLiteral("COM2");
+            ASSERT_TRUE(SaveSysInfo()) << c.Name;
+            EXPECT_EQ(ReadFileBytes(AppPath(QStringLiteral("SysInfo.Ini"))), first) << c.Name;
+        }
+        EXPECT_EQ(ALL.PortName, QStringLiteral("COM2")) << c.Name;
+        EXPECT_EQ(ALL.LanguageName, QLatin1String(c.Language)) << c.Name;
+    }
+    QStringList display, names;
+    ListLanguages(display, names);
+    EXPECT_EQ(display, QStringList({QStringLiteral("英文"), QStringLiteral("中文")}))
+        << "the GBK file's display names";
 }
 
 TEST_F(SettingsTest, PasswordKeyIsAHexByte) {

@@ -4,8 +4,11 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,7 +35,7 @@ QString Fixture(const char* name) {
 class CliTest : public AppFixture {};
 
 TEST_F(CliTest, InfoAndExportMatchTheFixturesByteForByte) {
-    for (const char* name : {"mixed", "vhf", "nonp"}) {
+    for (const char* name : {"mixed", "vhf", "nonp", "eleven", "sixteen"}) {
         const QString dat = Fixture(name) + QStringLiteral(".dat");
         const CliRun info = Cli({QStringLiteral("info"), dat});
         EXPECT_EQ(info.Exit, 0) << name << info.Err.constData();
@@ -77,6 +80,78 @@ TEST_F(CliTest, RefusedFilesExitWithThreeAndOneLine) {
                                    AppPath(QStringLiteral("no/dir/x.csv"))});
     EXPECT_EQ(unwritable.Exit, 3);
     EXPECT_TRUE(unwritable.Err.contains("x.csv"));
+}
+
+// An output that is one of the files the command reads is refused before anything is written,
+// however it is spelt; the settings and language files count, as every command reads them.
+TEST_F(CliTest, OutputOntoAnInputIsRefused) {
+    const QString dat = AppPath(QStringLiteral("in.dat"));
+    const QByteArray original = ReadFileBytes(Fixture("mixed.dat"));
+    WriteAppFile(QStringLiteral("in.dat"), original);
+    QDir(Dir.path()).mkdir(QStringLiteral("sub"));
+    ASSERT_TRUE(QFile::link(dat, AppPath(QStringLiteral("soft.dat"))));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(QUELLOR_BIN_DIR "/SysInfo.Ini"), AppPath(QStringLiteral("keep.ini"))));
+    const QString settings = QStringLiteral(QUELLOR_BIN_DIR "/SysInfo.Ini");
+    const QString language = QStringLiteral(QUELLOR_BIN_DIR "/English.Ini");
+    const QString other = AppPath(QStringLiteral("sub/../in.dat"));
+    const struct {
+        QStringList Args;
+        QString Guarded;
+        const char* Says;
+    } cases[] = {
+        {{QStringLiteral("export"), dat, QStringLiteral("-o"), dat}, dat, "an input"},
+        {{QStringLiteral("export"), dat, QStringLiteral("--output"), other}, dat, "an input"},
+        {{QStringLiteral("export"), AppPath(QStringLiteral("soft.dat")), QStringLiteral("-o"), dat},
+         dat,
+         "an input"},
+        {{QStringLiteral("report"), dat, QStringLiteral("-o"), AppPath(QStringLiteral("soft.dat"))},
+         dat,
+         "an input"},
+        {{QStringLiteral("read"), QStringLiteral("--port"), dat, QStringLiteral("-o"), dat}, dat, "an input"},
+        {{QStringLiteral("new"), QStringLiteral("-o"), settings}, settings, "the settings file"},
+        {{QStringLiteral("export"), dat, QStringLiteral("-o"), language}, language, "the language file"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray before = ReadFileBytes(c.Guarded);
+        const CliRun r = Cli(c.Args);
+        EXPECT_EQ(r.Exit, 3) << qPrintable(c.Args.join(u' '));
+        EXPECT_TRUE(r.Err.contains(c.Says)) << r.Err.constData();
+        EXPECT_TRUE(r.Err.startsWith(("quellor-cli " + c.Args.first() + ": ").toUtf8())) << r.Err.constData();
+        EXPECT_EQ(r.Err.count('\n'), 1) << "one line: " << r.Err.constData();
+        EXPECT_EQ(ReadFileBytes(c.Guarded), before) << qPrintable(c.Args.join(u' '));
+    }
+    EXPECT_EQ(ReadFileBytes(settings), ReadFileBytes(AppPath(QStringLiteral("keep.ini"))));
+}
+
+// Output onto a FIFO (as onto any device) is written into it, as a shell's ">" would: it stays a
+// FIFO, and whoever reads it gets the whole output.
+TEST_F(CliTest, OutputIntoAFifoKeepsTheFifo) {
+    const struct {
+        QStringList Args;
+        QByteArray Starts;
+    } cases[] = {
+        {{QStringLiteral("export"), Fixture("mixed.dat"), QStringLiteral("-o")},
+         ReadFileBytes(Fixture("mixed.csv"))},
+        {{QStringLiteral("new"), QStringLiteral("-o")}, "PTKPI"},
+        {{QStringLiteral("report"), Fixture("mixed.dat"), QStringLiteral("-o")}, "%PDF"},
+    };
+    const QString fifo = AppPath(QStringLiteral("out.fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const auto& c : cases) {
+        QProcess cat;
+        const QString got = AppPath(QStringLiteral("got"));
+        cat.setStandardOutputFile(got);
+        cat.start(QStringLiteral("cat"), {fifo});
+        ASSERT_TRUE(cat.waitForStarted());
+        const CliRun r = Cli(c.Args + QStringList{fifo});
+        EXPECT_EQ(r.Exit, 0) << qPrintable(c.Args.join(u' ')) << r.Err.constData();
+        ASSERT_TRUE(cat.waitForFinished(20000));
+        EXPECT_TRUE(ReadFileBytes(got).startsWith(c.Starts)) << qPrintable(c.Args.join(u' '));
+        struct stat st {};
+        ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << qPrintable(c.Args.join(u' '));
+    }
 }
 
 TEST_F(CliTest, WrongUsageExitsWithTwo) {
@@ -221,6 +296,42 @@ TEST_F(CliTest, ReportAsPdfWithoutADisplay) {
     EXPECT_EQ(lines.mid(title + 1), expected + QStringList{"2"}) << pages[1].toStdString();
 }
 
+// --layout: detailed, the default, as the program prints; compact, one page with a row for each of
+// the 16 channels.
+TEST_F(CliTest, ReportLayouts) {
+    if (!HavePdfTools()) {
+        GTEST_SKIP() << "poppler-utils (pdftotext) not installed";
+    }
+    const QString out = AppPath(QStringLiteral("r.pdf"));
+    auto pages = [&](const QStringList& layout) {
+        const CliRun r =
+            Cli(QStringList{QStringLiteral("report"), Fixture("sixteen.dat"), QStringLiteral("-o"), out} +
+                layout);
+        EXPECT_EQ(r.Exit, 0) << r.Err.constData();
+        EXPECT_TRUE(r.Out.isEmpty());
+        QStringList texts = PdfPages(out);
+        QFile::remove(out);
+        return texts;
+    };
+    const QStringList byDefault = pages({});
+    ASSERT_EQ(byDefault.size(), 5) << "the function settings, then five channels a page";
+    EXPECT_TRUE(byDefault[4].contains("Channel No.16"));
+    EXPECT_EQ(pages({QStringLiteral("--layout"), QStringLiteral("detailed")}).size(), 5);
+
+    const QStringList compact = pages({QStringLiteral("--layout"), QStringLiteral("compact")});
+    ASSERT_EQ(compact.size(), 1);
+    QStringList lines;
+    for (const QString& line : compact[0].split(u'\n')) {
+        lines.append(line.simplified());
+    }
+    const QList<QByteArray> csv = ReadFileBytes(Fixture("sixteen.csv")).split('\n');
+    for (const QByteArray& row : csv.mid(1, 16)) {
+        const QString expected = QString::fromLatin1(row).replace(u',', u' ').simplified();
+        EXPECT_TRUE(lines.contains(expected)) << qPrintable(expected) << "\n" << compact[0].toStdString();
+    }
+    EXPECT_TRUE(compact[0].contains(QRegularExpression("Inhibit VOX While Receiving +On")));
+}
+
 // The tool installed beside both language files with Chinese chosen.
 QString ChineseTool(const QString& dir) {
     EXPECT_TRUE(QDir().mkpath(dir));
@@ -287,6 +398,10 @@ TEST_F(CliTest, ReportRefusesWhatItCannotReadOrWrite) {
           AppPath(QStringLiteral("no/dir/x.pdf"))},
          3,
          "x.pdf"},
+        {{QStringLiteral("report"), Fixture("mixed.dat"), QStringLiteral("-o"), out,
+          QStringLiteral("--layout"), QStringLiteral("wide")},
+         2,
+         "quellor-cli report: --layout is detailed or compact, not \"wide\""},
     };
     for (const auto& c : cases) {
         const CliRun r = Cli(c.Args);

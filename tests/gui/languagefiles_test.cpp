@@ -4,6 +4,7 @@
 #include "app/about.h"
 #include "app/core/globals.h"
 #include "app/core/inifile.h"
+#include "app/help.h"
 #include "app/mainwindow.h"
 #include "app/widgets/formtexts.h"
 #include "editors/binfoedit.h"
@@ -49,6 +50,7 @@ const TWindowEntry Windows[] = {
     {"fBInfoEdit", Make<TfBInfoEdit>, true},
     {"fToneOption", Make<TfToneOption>, false},
     {"fFrmAbout", Make<TfFrmAbout>, false},
+    {"fHelp", Make<TfHelp>, false},
     {"fBFunSet", Make<TfBFunSet>, true},
     {"fInfoMsg", Make<TfInfoMsg>, true},
     {"fPassWord", Make<TfPassWord>, true},

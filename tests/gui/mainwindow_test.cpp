@@ -10,12 +10,15 @@
 #include "app/core/globals.h"
 #include "app/core/inifile.h"
 #include "app/core/language.h"
+#include "app/help.h"
 #include "app/mainwindow.h"
 #include "editors/binfoedit.h"
 #include "editors/channeltable.h"
 #include "editors/chinfo.h"
 #include "editors/freqreporter.h"
+#include "editors/functionsettings.h"
 #include "editors/languagedialog.h"
+#include "editors/radioinfo.h"
 
 #include "model/channel.h"
 #include "model/codecs.h"
@@ -35,13 +38,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUndoStack>
-#include <QUrl>
 
 namespace {
 
@@ -63,10 +67,6 @@ protected:
         Frame = std::make_unique<TfMainFrm>();
         Frame->SetPortOverride(port);
         Frame->resize(1280, 800);
-        Frame->OpenUrl = [this](const QUrl& url) {
-            HelpOpened.append(url.toLocalFile());
-            return true;
-        };
         ShowActive(Frame.get());
     }
     QList<QMdiSubWindow*> Frames() const {
@@ -107,13 +107,12 @@ protected:
 
     TScriptedPrompter Prompter;
     std::unique_ptr<TfMainFrm> Frame;
-    QStringList HelpOpened;
 };
 
 TEST_F(MainWindowTest, FirstShowCompletesTheStart) {
     SetModified(true);
     Open();
-    EXPECT_EQ(Title(), QStringLiteral("Quellor"));
+    EXPECT_EQ(Title(), LangText("Untitled"));
     EXPECT_EQ(ALL.ModelName, QStringLiteral("Quellor(UHF)"));
     EXPECT_EQ(ALL.BandText, QStringLiteral("450 - 470MHz"));
     EXPECT_EQ(ALL.BandLow, 450.0);
@@ -172,11 +171,11 @@ TEST_F(MainWindowTest, TheSafeTransfersMenuItems) {
 TEST_F(MainWindowTest, MenuShortcutsAreExactlyThese) {
     Open();
     const std::pair<const char*, const char*> shortcuts[] = {
-        {"N1", "Ctrl+N"},   {"O1", "Ctrl+O"},    {"S2", "Ctrl+S"},     {"A1", "Ctrl+A"},
-        {"P2", "Ctrl+P"},   {"V2", "Ctrl+V"},    {"nExit", "Ctrl+X"},  {"R1", "Ctrl+R"},
-        {"W2", "Ctrl+W"},   {"E1", ""},          {"nUndo", "Ctrl+Z"},  {"nRedo", "Ctrl+Y"},
-        {"nCut", "Ctrl+X"}, {"nCopy", "Ctrl+C"}, {"nPaste", "Ctrl+V"}, {"nSelectAll", "Ctrl+A"},
-        {"nDelete", "Del"}, {"nInsert", "Ins"},
+        {"N1", "Ctrl+N"},   {"O1", "Ctrl+O"},    {"S2", "Ctrl+S"},      {"A1", "Ctrl+A"},
+        {"P2", "Ctrl+P"},   {"V2", "Ctrl+V"},    {"nExit", "Ctrl+X"},   {"R1", "Ctrl+R"},
+        {"W2", "Ctrl+W"},   {"E1", ""},          {"nUndo", "Ctrl+Z"},   {"nRedo", "Ctrl+Y"},
+        {"nCut", "Ctrl+X"}, {"nCopy", "Ctrl+C"}, {"nPaste", "Ctrl+V"},  {"nSelectAll", "Ctrl+A"},
+        {"nDelete", "Del"}, {"nInsert", "Ins"},  {"nHelpTopics", "F1"},
     };
     for (const auto& [name, keys] : shortcuts) {
         EXPECT_EQ(Find<QAction>(Frame.get(), name)->shortcut(), QKeySequence(QLatin1String(keys))) << name;
@@ -366,31 +365,138 @@ TEST_F(MainWindowTest, WindowArrangements) {
     EXPECT_EQ(Frames()[0]->x(), 0);
 }
 
-TEST_F(MainWindowTest, HelpOpensTheFileOfTheLanguageWhenItExists) {
+TEST_F(MainWindowTest, HelpShowsTheManualOfTheInterfaceLanguageOrTheEnglishOne) {
+    struct TCase {
+        const char* Language;
+        int Index;
+        QStringList Manuals; // the manuals shipped
+        const char* Shown;   // null: none, the window says where it looked
+    };
+    const TCase cases[] = {
+        {"English", 0, {"English"}, "English"},
+        {"Chinese", 1, {"English", "Chinese"}, "Chinese"},
+        {"Chinese", 1, {"English"}, "English"},
+        {"English", 0, {"Chinese"}, nullptr},
+        {"Chinese", 1, {}, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Language) + " with " + c.Manuals.join(u' ').toStdString());
+        QDir(AppPath(QStringLiteral("manual"))).removeRecursively();
+        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("manual")));
+        for (const QString& language : c.Manuals) {
+            WriteAppFile(QStringLiteral("manual/%1.md").arg(language),
+                         QStringLiteral("# %1\n\n## First\n\nThe %1 manual.\n\n### Inside\n\n## Second\n")
+                             .arg(language)
+                             .toUtf8());
+        }
+        ALL.LanguageName = QLatin1String(c.Language);
+        ALL.LanguageIndex = c.Index;
+        Open();
+        Frame->RunCommand(34);
+        auto* help = Frame->findChild<TfHelp*>();
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_TRUE(help->isWindow());
+        EXPECT_EQ(help->windowModality(), Qt::NonModal);
+        const QString text = help->brManual->toPlainText();
+        if (c.Shown) {
+            EXPECT_EQ(help->ManualFile(),
+                      AppPath(QStringLiteral("manual/%1.md").arg(QLatin1String(c.Shown))));
+            EXPECT_TRUE(text.contains(QStringLiteral("The %1 manual.").arg(QLatin1String(c.Shown))))
+                << qPrintable(text);
+            EXPECT_EQ(help->Topics(), QStringList({"First", "Inside", "Second"}));
+        } else {
+            EXPECT_TRUE(help->ManualFile().isEmpty());
+            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(AppPath(QStringLiteral("manual")))))
+                << qPrintable(text);
+            EXPECT_TRUE(help->Topics().isEmpty());
+        }
+        EXPECT_TRUE(Prompter.Messages.isEmpty());
+        Frame.reset();
+        ProcessEvents();
+    }
+}
+
+// F1 anywhere in the main window and the toolbar's button show the one help window; it stays open
+// while the user works on, and follows a change of language.
+TEST_F(MainWindowTest, HelpOpensFromF1AndTheToolbarAndStaysBesideTheWork) {
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("manual")));
+    WriteAppFile(QStringLiteral("manual/English.md"), "# Manual\n\n## Reading\n\nRead the radio.\n");
+    WriteAppFile(QStringLiteral("manual/Chinese.md"), "# 手册\n\n## 读取\n");
     Open();
-    const QString help = AppPath(QStringLiteral("Quellor_English.chm"));
+    TypeInTable(1, QStringLiteral("446"));
+    PressKey(Qt::Key_Return);
+    Table()->Grid()->setFocus();
+    PressKey(Qt::Key_F1);
+    auto* help = Frame->findChild<TfHelp*>();
+    ASSERT_NE(help, nullptr) << "F1 in the channel table";
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("Quellor CPS Help"));
+    help->btnClose->click();
+    EXPECT_FALSE(help->isVisible());
+
+    Frame->RunCommand(37);
+    ASSERT_NE(Frame->ChildWindow<TfBFunSet>(), nullptr);
+    QApplication::setActiveWindow(Frame.get());
+    Frame->ChildWindow<TfBFunSet>()->setFocus();
+    PressKey(Qt::Key_F1);
+    EXPECT_TRUE(help->isVisible()) << "F1 in a child window";
+    help->close();
+    Find<QAction>(Frame.get(), "tbHelp")->trigger();
+    EXPECT_TRUE(help->isVisible()) << "the toolbar's button";
+    EXPECT_EQ(Frame->findChildren<TfHelp*>().size(), 1) << "one help window";
+
+    // Not modal: the main window's commands go on while the manual is open.
+    Frame->RunCommand(11);
+    EXPECT_NE(Frame->ChildWindow<TfInfoMsg>(), nullptr);
+    EXPECT_TRUE(help->isVisible());
+
+    // Shown again after a change of language, the window and the manual are the new language's,
+    // and back in English the designed texts return.
+    ALL.LanguageName = QStringLiteral("Chinese");
+    ALL.LanguageIndex = 1;
+    LanguageChanged();
     Frame->RunCommand(34);
-    EXPECT_TRUE(HelpOpened.isEmpty());
-    EXPECT_TRUE(Prompter.Messages.isEmpty()) << "a missing help file gives no message";
-    WriteAppFile(QStringLiteral("Quellor_English.chm"), "help");
+    EXPECT_EQ(help->ManualFile(), AppPath(QStringLiteral("manual/Chinese.md")));
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("Quellor 编程软件帮助"));
+    EXPECT_EQ(help->btnClose->text(), QStringLiteral("关闭(&C)"));
+    ALL.LanguageName = QStringLiteral("English");
+    ALL.LanguageIndex = 0;
+    LanguageChanged();
     Frame->RunCommand(34);
-    EXPECT_EQ(HelpOpened, QStringList{help});
+    EXPECT_EQ(help->ManualFile(), AppPath(QStringLiteral("manual/English.md")));
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("Quellor CPS Help"));
+    EXPECT_EQ(help->btnClose->text(), QStringLiteral("&Close"));
 }
 
 TEST_F(MainWindowTest, AboutBoxTakesItsTextsFromTheLanguageFile) {
     Open();
-    QString title, memo, first;
+    QString title, memo, first, version;
     OnNextModal([&](QWidget* about) {
         title = about->windowTitle();
         memo = Find<QPlainTextEdit>(about, "Memo1")->toPlainText();
         first = Find<QLabel>(about, "Label1")->text();
+        version = Find<QLabel>(about, "Label8")->text();
         about->close();
     });
     Frame->RunCommand(35);
     EXPECT_EQ(title, QStringLiteral("Quellor"));
     EXPECT_EQ(first, QStringLiteral("Quellor CPS"));
+    EXPECT_EQ(version, QStringLiteral("Version " QUELLOR_VERSION));
     EXPECT_EQ(memo.split(u'\n').size(), 4);
     EXPECT_TRUE(memo.split(u'\n')[2].isEmpty());
+
+    // The version in every language, and without a language file.
+    for (const auto& [language, line] :
+         {std::pair("Chinese", "版本 " QUELLOR_VERSION), std::pair("Missing", "Version " QUELLOR_VERSION)}) {
+        ALL.LanguageName = QLatin1String(language);
+        OnNextModal([&](QWidget* about) {
+            version = Find<QLabel>(about, "Label8")->text();
+            about->close();
+        });
+        Frame->RunCommand(35);
+        EXPECT_EQ(version, QString::fromUtf8(line)) << language;
+    }
 }
 
 TEST_F(MainWindowTest, TreeDoubleClicks) {
@@ -477,16 +583,18 @@ TEST_F(MainWindowTest, FileCommandsShowTheFileInTheCaption) {
     Frame->RunCommand(4);
     const QString saved = AppPath(QStringLiteral("radio.dat"));
     EXPECT_TRUE(QFile::exists(saved)) << ".dat is added to a name without extension";
-    EXPECT_EQ(Title(), QStringLiteral("Quellor [") + QDir::toNativeSeparators(saved) + u']');
+    EXPECT_EQ(Title(), QStringLiteral("radio.dat")) << "the file's name, without its folder";
+    SetModified(true);
+    EXPECT_EQ(Title(), QStringLiteral("radio.dat*")) << "with the mark of unsaved changes";
 
+    Prompter.Answers = {Msg::No};
     Frame->RunCommand(1);
-    EXPECT_EQ(Title(), QStringLiteral("Quellor"));
+    EXPECT_EQ(Title(), LangText("Untitled"));
 
     Prompter.OpenNames = {FixtureDir() + QStringLiteral("mixed.dat")};
     Frame->RunCommand(2);
     ProcessEvents();
-    EXPECT_EQ(Title(), QStringLiteral("Quellor [") +
-                           QDir::toNativeSeparators(FixtureDir() + QStringLiteral("mixed.dat")) + u']');
+    EXPECT_EQ(Title(), QStringLiteral("mixed.dat"));
     ASSERT_NE(Table(), nullptr);
     EXPECT_EQ(Table()->Model()->Text(0, ChCol::RxFreq), QStringLiteral("446.00625"));
     EXPECT_EQ(Table()->Model()->Text(2, ChCol::TxTone), QStringLiteral("250.3"));
@@ -495,7 +603,7 @@ TEST_F(MainWindowTest, FileCommandsShowTheFileInTheCaption) {
     Prompter.OpenNames = {FixtureDir() + QStringLiteral("unknown.dat")};
     Frame->RunCommand(2);
     EXPECT_EQ(Prompter.Texts().last(), LanguageTexts.ModError);
-    EXPECT_EQ(Title(), QStringLiteral("Quellor")) << "a refused file leaves no name";
+    EXPECT_EQ(Title(), LangText("Untitled")) << "a refused file leaves no name";
 }
 
 TEST_F(MainWindowTest, CloseQuestions) {
@@ -889,6 +997,81 @@ TEST_F(MainWindowTest, ImportAndExportChannelLists) {
     const QByteArray chirp = ReadFileBytes(AppPath(QStringLiteral("out.csv")));
     EXPECT_TRUE(chirp.startsWith("Location,Name,Frequency,")) << ".csv added, CHIRP's format chosen";
     EXPECT_EQ(chirp.count("\r\n"), 17);
+}
+
+// Setup > Show Dealer Functions: the password, test frequency and embedded message windows appear
+// in the Edit menu and the tree, and the choice is kept for the next run.
+TEST_F(MainWindowTest, DealerFunctionsAreShownOnlyWhenAskedFor) {
+    Open();
+    auto* dealer = Find<QAction>(Frame.get(), "nDealer");
+    QTreeWidgetItem* root = Tree()->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 6);
+    EXPECT_FALSE(dealer->isChecked());
+    for (const char* item : {"P0", "E10", "E11"}) {
+        EXPECT_FALSE(Find<QAction>(Frame.get(), item)->isVisible()) << item;
+    }
+    EXPECT_TRUE(root->child(3)->isHidden());
+    dealer->trigger();
+    for (const char* item : {"P0", "E10", "E11"}) {
+        EXPECT_TRUE(Find<QAction>(Frame.get(), item)->isVisible()) << item;
+    }
+    for (int i = 3; i < 6; ++i) {
+        EXPECT_FALSE(root->child(i)->isHidden()) << i;
+    }
+    EXPECT_EQ(root->child(4)->text(0), QStringLiteral("Test Frequency"));
+    EXPECT_EQ(root->child(3)->data(0, Qt::UserRole).toInt(), Cmd::PassWord);
+    Prompter.Answers = {Msg::Yes};
+    ASSERT_TRUE(Frame->close());
+    EXPECT_EQ(Setting("DealerFunctions"), QStringLiteral("1"));
+    Frame.reset();
+    fMaindb.DataModuleCreate(Dir.path() + u'/');
+    Open();
+    EXPECT_TRUE(Find<QAction>(Frame.get(), "nDealer")->isChecked());
+    EXPECT_TRUE(Find<QAction>(Frame.get(), "E10")->isVisible());
+}
+
+// The next run starts with the model and band of the last one; File > Recent Files offers the
+// files opened or saved last, newest first.
+TEST_F(MainWindowTest, TheLastModelAndTheRecentFilesAreRemembered) {
+    Open();
+    OnNextModal([](QWidget* modal) {
+        Find<QComboBox>(modal, "cbCopmut")->setCurrentText(QStringLiteral("Quellor(UHF)"));
+        Find<QComboBox>(modal, "cbPd")->setCurrentText(QStringLiteral("400 - 470MHz"));
+        static_cast<QDialog*>(modal)->accept();
+    });
+    Frame->RunCommand(Cmd::ModelInformation);
+    ASSERT_EQ(ALL.BandText, QStringLiteral("400 - 470MHz"));
+    for (const char* name : {"one.dat", "two.dat"}) {
+        Prompter.SaveNames = {AppPath(QLatin1String(name))};
+        Frame->RunCommand(Cmd::SaveAs);
+    }
+    Prompter.Answers = {Msg::Yes};
+    ASSERT_TRUE(Frame->close());
+    EXPECT_EQ(Setting("LastBand"), QStringLiteral("400 - 470MHz"));
+    EXPECT_EQ(Setting("LastModel"), QStringLiteral("Quellor(UHF)"));
+    Frame.reset();
+
+    fMaindb.DataModuleCreate(Dir.path() + u'/');
+    Open();
+    EXPECT_EQ(ALL.BandText, QStringLiteral("400 - 470MHz")) << "440.5 draws no band warning now";
+    EXPECT_FALSE(ALL.Modified);
+    QMenu* recent = Find<QAction>(Frame.get(), "nRecent")->menu();
+    ASSERT_NE(recent, nullptr);
+    Frame->FillRecentFiles();
+    ASSERT_EQ(recent->actions().size(), 2);
+    EXPECT_TRUE(recent->actions()[0]->text().endsWith(QStringLiteral("two.dat")));
+    recent->actions()[1]->trigger();
+    EXPECT_EQ(Document().DataFileName(), AppPath(QStringLiteral("one.dat")));
+    Frame->FillRecentFiles();
+    EXPECT_TRUE(recent->actions()[0]->text().endsWith(QStringLiteral("one.dat"))) << "newest first";
+
+    // A file that went away is told of and no longer offered.
+    QFile::remove(AppPath(QStringLiteral("two.dat")));
+    Prompter.Errors.clear();
+    recent->actions()[1]->trigger();
+    EXPECT_EQ(Prompter.Errors.size(), 1);
+    Frame->FillRecentFiles();
+    EXPECT_EQ(recent->actions().size(), 1);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <limits>
+
 namespace {
 
 QByteArray Bytes(const std::optional<TFreqBytes>& b) {
@@ -204,6 +206,37 @@ TEST_F(CodecTest, TextsFollowTheLocaleDecimalSeparator) {
     EXPECT_EQ(Bytes(ToneToBcd(QStringLiteral("67,0"))), QByteArray::fromHex("7006"));
     EXPECT_EQ(NormaliseToneText(QStringLiteral("12")), QStringLiteral("30,0"));
     EXPECT_EQ(ToneChoiceList(ToneSourceList(QStringLiteral("None"))).at(1), QStringLiteral("67,0"));
+}
+
+// Any double at all, as a fuzzer or a careless caller may pass: no overflow, no garbage digits.
+TEST_F(CodecTest, FormatDecimalAndRoundScaledTakeAnyDouble) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr long long most = std::numeric_limits<long long>::max();
+    constexpr long long least = std::numeric_limits<long long>::min();
+    const struct {
+        double Value;
+        int Decimals;
+        const char* Text;
+        long long Scaled;
+    } cases[] = {
+        {446.00625, 5, "446.00625", 44600625},
+        {-0.05, 1, "-0.1", -1},
+        {9.2e13, 5, "92000000000000.00000", 9200000000000000000},
+        {9.3e13, 5, "93000000000000.00000", most},
+        {-9.3e13, 5, "-93000000000000.00000", least},
+        {1e22, 1, "10000000000000000000000.0", most},
+        {-1e22, 0, "-10000000000000000000000", least},
+        {inf, 5, "inf", most},
+        {-inf, 1, "-inf", least},
+        {std::numeric_limits<double>::quiet_NaN(), 5, "nan", 0},
+        {1.5, -3, "2", 2},
+        {0.1, 40, "0.10000000000000000", 10000000000000000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatDecimal(c.Value, c.Decimals), QLatin1String(c.Text)) << c.Value << " " << c.Decimals;
+        EXPECT_EQ(RoundScaled(c.Value, c.Decimals), c.Scaled) << c.Value << " " << c.Decimals;
+    }
+    EXPECT_EQ(FormatDecimal(1e300, 2).size(), 301 + 3);
 }
 
 TEST_F(CodecTest, HexHelpers) {

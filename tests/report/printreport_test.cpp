@@ -5,10 +5,17 @@
 #include "pdftext.h"
 #include "scriptedprompter.h"
 
+#include "app/core/datafile.h"
+#include "app/core/document.h"
+#include "app/core/inifile.h"
+#include "app/widgets/formtexts.h"
 #include "report/print/printreport.h"
+#include "report/reportrows.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -73,7 +80,7 @@ TEST_F(PrintReportTest, PrintRefillsTheTablesWhichStayAfterCancelling) {
     fMaindb.myAdo.append({8, "old", "", "", "", ""});
     OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     PrintReport(nullptr, false);
-    EXPECT_EQ(fMaindb.myAdo.size(), 15);
+    EXPECT_EQ(fMaindb.myAdo.size(), 16);
     EXPECT_EQ(fMaindb.myMain.size(), 1);
 }
 
@@ -133,7 +140,84 @@ TEST_F(PrintReportTest, PreviewCommandShowsTheRowsOfTheImage) {
     });
     PrintReport(nullptr, true);
     EXPECT_EQ(pages, 2) << "function settings, then the channel section on a page of its own";
-    EXPECT_EQ(fMaindb.myAdo.size(), 15);
+    EXPECT_EQ(fMaindb.myAdo.size(), 16);
+}
+
+// The preview shows the detailed layout first and turns to the compact one, on the paper it
+// chooses, when asked; Print and the export then give the layout shown.
+TEST_F(PrintReportTest, PreviewOffersBothLayouts) {
+    const TFileResult opened = OpenDocument(Document(), FixtureDir() + QStringLiteral("sixteen.dat"));
+    ASSERT_TRUE(opened) << qPrintable(opened.Message);
+    TScriptedPrompter prompter;
+    const QString compact = AppPath(QStringLiteral("compact.pdf"));
+    const QString detailed = AppPath(QStringLiteral("detailed.pdf"));
+    prompter.SaveNames = {compact, detailed};
+    bool checked = false;
+    OnNextModal([&](QWidget* modal) {
+        ProcessEvents(50);
+        auto* preview = modal->findChild<QPrintPreviewWidget*>();
+        auto* layouts = Find<QComboBox>(modal, "cbLayout");
+        ASSERT_TRUE(preview && layouts);
+        EXPECT_EQ(Find<QLabel>(modal, "lLayout")->text(), "Layout:");
+        ASSERT_EQ(layouts->count(), 2);
+        EXPECT_EQ(layouts->itemText(0), "Detailed");
+        EXPECT_EQ(layouts->itemText(1), "Compact");
+        EXPECT_EQ(layouts->currentIndex(), 0);
+        EXPECT_EQ(preview->pageCount(), 5) << "16 channels, five a page, after the function settings";
+        EXPECT_EQ(preview->orientation(), QPageLayout::Portrait);
+
+        layouts->setCurrentIndex(1);
+        ProcessEvents(50);
+        EXPECT_EQ(preview->pageCount(), 1);
+        EXPECT_EQ(preview->orientation(), QPageLayout::Landscape)
+            << "the English table is too wide for portrait";
+        auto* exportPdf = Find<QAction>(modal, "actExportPdf");
+        exportPdf->trigger();
+
+        layouts->setCurrentIndex(0);
+        ProcessEvents(50);
+        EXPECT_EQ(preview->pageCount(), 5);
+        EXPECT_EQ(preview->orientation(), QPageLayout::Portrait);
+        exportPdf->trigger();
+        checked = true;
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    PrintReport(nullptr, true);
+    EXPECT_TRUE(checked);
+    if (HavePdfTools()) {
+        EXPECT_EQ(PdfPages(compact).size(), 1);
+        EXPECT_EQ(PdfPages(detailed).size(), 5);
+    }
+}
+
+// The preview's own texts come from section ReportPreview of the language file, which both
+// shipped files hold.
+TEST_F(PrintReportTest, PreviewTextsFromTheLanguageFile) {
+    StartInChinese();
+    QStringList keys;
+    OnNextModal([&](QWidget* modal) {
+        ProcessEvents(50);
+        EXPECT_EQ(modal->windowTitle(), QString::fromUtf8("打印预览"));
+        EXPECT_EQ(Find<QLabel>(modal, "lLayout")->text(), QString::fromUtf8("版式："));
+        auto* layouts = Find<QComboBox>(modal, "cbLayout");
+        EXPECT_EQ(layouts->itemText(0), QString::fromUtf8("详细"));
+        EXPECT_EQ(layouts->itemText(1), QString::fromUtf8("紧凑"));
+        EXPECT_EQ(Find<QAction>(modal, "actExportPdf")->text(), QString::fromUtf8("导出为 PDF"));
+        keys = FormTextKeys(qobject_cast<QWidget*>(modal), true);
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    PreviewReport(nullptr, TwoSections());
+    // Qt's own actions of the preview keep Qt's translations; these are the program's.
+    const QStringList ours = {"ReportPreview.Caption", "lLayout.Caption",  "cbLayout.0", "cbLayout.1",
+                              "actExportPdf.Caption",  "actExportPdf.Hint"};
+    for (const char* language : {"English", "Chinese"}) {
+        const IniFile file(SourceDataDir() + QLatin1String(language) + QStringLiteral(".Ini"));
+        for (const QString& key : ours) {
+            EXPECT_TRUE(keys.contains(key)) << qPrintable(key);
+            EXPECT_FALSE(file.ReadString(QStringLiteral("ReportPreview"), key, QString()).isEmpty())
+                << language << ": " << qPrintable(key);
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "pdftext.h"
 
+#include "app/core/fieldtexts.h"
 #include "report/reportpdf.h"
 
 #include <QRectF>
@@ -76,6 +77,33 @@ TEST(ReportPagination, GroupsStartPagesAndFullPagesBreak) {
     for (const auto& c : cases) {
         EXPECT_EQ(PageTexts(PaginateReport(c.Items, area)), c.Pages) << c.Name;
     }
+}
+
+// The channel section is its title's empty line, then six lines a channel, which stay together.
+TEST(ReportPagination, AChannelsLinesStayOnOnePage) {
+    const TItemTable channels = Items({{8, 1 + 4 * 6}});
+    const struct {
+        const char* Name;
+        double Area; // in bands of 7 mm
+        QStringList Pages;
+    } cases[] = {
+        {"room for the title and two channels", 16, {"H0 0 " + Range(1, 12), Range(13, 24)}},
+        {"one band short of the second channel: it goes on",
+         13,
+         {"H0 0 " + Range(1, 6), Range(7, 18), Range(19, 24)}},
+        {"a channel taller than a page breaks where the page is full",
+         4,
+         {"H0 0", Range(1, 4), Range(5, 6), Range(7, 10), Range(11, 12), Range(13, 16), Range(17, 18),
+          Range(19, 22), Range(23, 24)}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PageTexts(PaginateReport(channels, c.Area * 7)), c.Pages) << c.Name;
+    }
+    // After the function settings, as printed: five channels on a page.
+    const double area = 267.4 - 37 - 6;
+    const QStringList pages = PageTexts(PaginateReport(Items({{9, 15}, {8, 1 + 11 * 6}}), area));
+    EXPECT_EQ(pages,
+              QStringList({"H0 " + Range(0, 14), "H15 15 " + Range(16, 45), Range(46, 75), Range(76, 81)}));
 }
 
 class ReportPdfTest : public ReportFixture {
@@ -220,7 +248,7 @@ TEST_F(ReportPdfTest, LongTextsAreCutAtTheirCells) {
 
 TEST_F(ReportPdfTest, AnEmptyReportIsOnePage) {
     const QStringList pages =
-        PdfPages(Write(TReportData{{}, {}, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))}));
+        PdfPages(Write(TReportData{{}, {}, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), {}}));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0].simplified(), "2024/01/02 03:04:05 1");
 }
@@ -249,6 +277,58 @@ TEST_F(ReportPdfTest, UnwritableFileIsReportedAndNotLeftBehind) {
     WriteAppFile(QStringLiteral("old.pdf"), "not a pdf");
     EXPECT_EQ(WriteReportPdf(existing, Sample()), QString());
     EXPECT_TRUE(ReadFileBytes(existing).startsWith("%PDF"));
+}
+
+// The compact page: portrait where the table fits across it, else landscape; no text over
+// another, the table ending above the page number.
+TEST_F(ReportPdfTest, CompactPageFitsItsTableAndOverlapsNothing) {
+    TReportData d = Sample();
+    d.Channels.Title = "Channel Information";
+    d.Channels.Titles = DesignedChannelTexts().Titles;
+    d.Channels.Widths = DesignedChannelTexts().Widths;
+    d.Channels.Aligns = DesignedChannelTexts().Aligns;
+    for (int ch = 1; ch <= 16; ++ch) {
+        d.Channels.Rows.append({QString::number(ch), "446.00625", "446.10625", "D023N", "151.4", "High",
+                                "Narrow", "Yes", "No", "Yes", "No"});
+    }
+    EXPECT_EQ(ReportPageLayout(d, TReportLayout::Compact).orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(ReportPageLayout(d, TReportLayout::Detailed).orientation(), QPageLayout::Portrait);
+    TReportData narrow = d;
+    narrow.Channels.Titles = QStringList({"No.", "RX", "TX", "Dec", "Enc", "P", "W", "S", "C", "Sc", "B"});
+    EXPECT_EQ(ReportPageLayout(narrow, TReportLayout::Compact).orientation(), QPageLayout::Portrait);
+
+    for (const TReportData& data : {d, narrow}) {
+        const QString path = AppPath(QStringLiteral("compact.pdf"));
+        EXPECT_EQ(WriteReportPdf(path, data, TReportLayout::Compact), QString());
+        const QList<TPdfWord> words = PdfWords(path);
+        ASSERT_FALSE(words.isEmpty());
+        const TPdfWord pageNumber = *std::max_element(
+            words.begin(), words.end(), [](const TPdfWord& a, const TPdfWord& b) { return a.YMin < b.YMin; });
+        EXPECT_EQ(pageNumber.Text, "1");
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const TPdfWord& a = words[i];
+            EXPECT_EQ(a.Page, 1);
+            EXPECT_FALSE(a.Text.contains(QChar(0x2026))) << "cut: " << a.Text.toStdString();
+            if (a.YMin != pageNumber.YMin) {
+                EXPECT_LT(a.YMax, pageNumber.YMin) << a.Text.toStdString() << " above the page number";
+            }
+            for (qsizetype j = i + 1; j < words.size(); ++j) {
+                const TPdfWord& b = words[j];
+                const bool apart = a.XMax <= b.XMin + 0.1 || b.XMax <= a.XMin + 0.1 ||
+                                   a.YMax <= b.YMin + 0.1 || b.YMax <= a.YMin + 0.1;
+                EXPECT_TRUE(apart) << a.Text.toStdString() << " over " << b.Text.toStdString();
+            }
+        }
+        // Sixteen rows, each whole on its line.
+        const QString text = PdfText(path);
+        for (int ch = 1; ch <= 16; ++ch) {
+            EXPECT_TRUE(text.contains(QRegularExpression(
+                QStringLiteral(
+                    "\\n +%1 +446.00625 +446.10625 +D023N +151.4 +High +Narrow +Yes +No +Yes +No\\n")
+                    .arg(ch))))
+                << ch;
+        }
+    }
 }
 
 } // namespace

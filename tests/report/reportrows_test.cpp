@@ -24,9 +24,10 @@ TEST_F(ReportRowsTest, HeadingAndFunctionSettingsOfANewImage) {
                            "Serial Number", "AB12 X" + QString(10, u' '), "", ""})
                   .join(u'|'));
     const QStringList fields = {
-        "Squelch level",       "Side Key",           "TX Time Out",  "Scan",          "Voice",
-        "Voice Annunciation",  "Incept Alarm",       "Battery Save", "Epilogue",      "Clew Voice",
-        "High Vol Inhibit Tx", "Low Vol Inhibit Tx", "VOX Function", "VOX Gain Level"};
+        "Squelch level", "Side Key",           "TX Time Out",          "Scan",
+        "Voice",         "Voice Annunciation", "Incept Alarm",         "Battery Save",
+        "Epilogue",      "Clew Voice",         "High Vol Inhibit Tx",  "Low Vol Inhibit Tx",
+        "VOX Function",  "VOX Gain Level",     "VOX Inhibit OnReceive"};
     const QStringList values = {"5",
                                 "Monmome",
                                 "180",
@@ -40,7 +41,8 @@ TEST_F(ReportRowsTest, HeadingAndFunctionSettingsOfANewImage) {
                                 LanguageTexts.Open,
                                 LanguageTexts.Open,
                                 LanguageTexts.Close,
-                                "6"};
+                                "6",
+                                LanguageTexts.Open};
     QStringList expected;
     for (int i = 0; i < fields.size(); ++i) {
         expected.append("9|Function Setting|" + fields[i] + u'|' + values[i] + "||");
@@ -79,6 +81,8 @@ TEST_F(ReportRowsTest, SettingsAsTheWindowShowsThem) {
         {323, 15, "TX Time Out", ""}, // no entry of the list
         {308, 0xFF, "VOX Gain Level", "9"},
         {318, 0, "Battery Save", "OFF"},
+        {309, 0, "VOX Inhibit OnReceive", LanguageTexts.Close},
+        {309, 1, "VOX Inhibit OnReceive", LanguageTexts.Open},
     };
     for (const auto& c : cases) {
         StartProgram();
@@ -87,14 +91,14 @@ TEST_F(ReportRowsTest, SettingsAsTheWindowShowsThem) {
         EXPECT_TRUE(Lines(fMaindb.myAdo)
                         .contains("9|Function Setting|" + QLatin1String(c.Field) + u'|' + c.Text + "||"))
             << c.Offset << " = " << int(c.Byte);
-        EXPECT_EQ(fMaindb.myAdo.size(), 15);
+        EXPECT_EQ(fMaindb.myAdo.size(), 16);
     }
     EXPECT_EQ(LanguageTexts.Close, QString::fromUtf8("已关闭")) << "the built-in default";
 }
 
-// The channel section: the rows after the fourteen function settings rows.
+// The channel section: the rows after the fifteen function settings rows.
 QStringList ChannelLines() {
-    return Lines(fMaindb.myAdo).mid(14);
+    return Lines(fMaindb.myAdo).mid(15);
 }
 
 TEST_F(ReportRowsTest, AllChannelsEmptyGiveTheTitleRecordOnly) {
@@ -133,7 +137,7 @@ TEST_F(ReportRowsTest, ChannelThreeAloneGivesSevenRecordsInOrder) {
             expected.append(section + pair);
         }
         EXPECT_EQ(ChannelLines(), expected) << c.Name;
-        for (int i = 0; i < 14; ++i) {
+        for (int i = 0; i < 15; ++i) {
             EXPECT_EQ(fMaindb.myAdo[i].TypeID, 9) << "function settings first";
         }
     }
@@ -153,19 +157,43 @@ TEST_F(ReportRowsTest, RowsInTheChosenLanguage) {
     ASSERT_EQ(fMaindb.myMain.size(), 1);
     EXPECT_EQ(fMaindb.myMain[0].AField, QString::fromUtf8("机型"));
     EXPECT_EQ(fMaindb.myMain[0].CField, QString::fromUtf8("序列号"));
-    ASSERT_EQ(fMaindb.myAdo.size(), 15);
+    ASSERT_EQ(fMaindb.myAdo.size(), 16);
     EXPECT_EQ(fMaindb.myAdo[0].TypeName, QString::fromUtf8("功能设置"));
     EXPECT_EQ(fMaindb.myAdo[0].AField, QString::fromUtf8("静噪等级"));
     EXPECT_EQ(fMaindb.myAdo[2].AValue, "180") << "only the first time-out entry is translated";
     EXPECT_EQ(fMaindb.myAdo[5].AValue, QString::fromUtf8("中文")) << "Voice Annunciation Chinese, in Chinese";
     EXPECT_EQ(fMaindb.myAdo[9].AValue, QString::fromUtf8("已启动"));
+    EXPECT_EQ(fMaindb.myAdo[14].AField, QString::fromUtf8("接收时禁止声控"));
     ASSERT_TRUE(StoreChannelField(ALL.RadioImage, 1, ChannelField::RxFreq, "446.00625"));
     CollectReportRows(fMaindb);
-    ASSERT_EQ(fMaindb.myAdo.size(), 14 + 1 + 6);
-    EXPECT_EQ(fMaindb.myAdo[14].TypeName, LanguageTexts.Channel + LanguageTexts.Info);
-    EXPECT_EQ(fMaindb.myAdo[15].AField, QString::fromUtf8("信道号1")) << "column titles of the language file";
-    EXPECT_EQ(fMaindb.myAdo[16].AField, QString::fromUtf8("接收频率"));
-    EXPECT_EQ(fMaindb.myAdo[17].AValue, QString::fromUtf8("无")) << "no tone";
+    ASSERT_EQ(fMaindb.myAdo.size(), 15 + 1 + 6);
+    EXPECT_EQ(fMaindb.myAdo[15].TypeName, LanguageTexts.Channel + LanguageTexts.Info);
+    EXPECT_EQ(fMaindb.myAdo[16].AField, QString::fromUtf8("信道号1")) << "column titles of the language file";
+    EXPECT_EQ(fMaindb.myAdo[17].AField, QString::fromUtf8("接收频率"));
+    EXPECT_EQ(fMaindb.myAdo[18].AValue, QString::fromUtf8("无")) << "no tone";
+}
+
+// The compact layout's table: every channel of the model, the empty ones with their number alone,
+// under the channel table's columns as the language file gives them.
+TEST_F(ReportRowsTest, TheTableHoldsEveryChannelOfTheModel) {
+    StartInChinese();
+    SetBytes(ChannelOffset(2), Hex("25066044 FFFFFFFF 7006 FFFF EB FFFFFF"));
+    const TReportData data = CollectReport(fMaindb, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+    EXPECT_EQ(Lines(data.Items), Lines(fMaindb.myAdo)) << "the tables refilled, as for the detailed layout";
+    EXPECT_EQ(data.Built, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+    const TReportTable& table = data.Channels;
+    EXPECT_EQ(table.Title, LanguageTexts.Channel + LanguageTexts.Info);
+    EXPECT_EQ(table.Titles, CurrentChannelTexts().Titles);
+    EXPECT_EQ(table.Titles.value(1), QString::fromUtf8("接收频率"));
+    EXPECT_EQ(table.Widths, CurrentChannelTexts().Widths);
+    EXPECT_EQ(table.Aligns, CurrentChannelTexts().Aligns);
+    ASSERT_EQ(table.Rows.size(), MaxChannels);
+    EXPECT_EQ(table.Rows[1].join(u'|'), QString::fromUtf8("2|446.00625||67.0|无|高|宽带|是|否|否|否"));
+    for (int row : {0, 2, 15}) {
+        EXPECT_EQ(table.Rows[row].join(u'|'), QString::number(row + 1) + QString(10, u'|')) << row;
+    }
+    EXPECT_EQ(ChannelReportTable(ALL.RadioImage, 2, DesignedChannelTexts(), "Channels").Rows.size(), 2)
+        << "only the channels of the model";
 }
 
 } // namespace
