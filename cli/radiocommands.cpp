@@ -215,7 +215,7 @@ int RunPorts(const QStringList& args) {
 void AddTraceOption(QCommandLineParser& parser) {
     parser.addOption(
         {QStringLiteral("trace"),
-         QStringLiteral("Writes every byte of the serial line both ways, with its time, to FILE (the\n"
+         QStringLiteral("Writes every byte of the serial line both ways, with its time, to FILE (the "
                         "password block shown as **)."),
          QStringLiteral("FILE")});
 }
@@ -333,10 +333,10 @@ int RunWrite(const QStringList& args) {
     parser.addOption(
         {QStringLiteral("no-verify"), QStringLiteral("Do not read the radio back after writing.")});
     parser.addOption({QStringLiteral("backup-before"),
-                      QStringLiteral("Read and keep the whole radio before writing (the default of a single\n"
+                      QStringLiteral("Read and keep the whole radio before writing (the default of a single "
                                      "write, unless BackupBeforeWrite=0 in SysInfo.Ini).")});
     parser.addOption({QStringLiteral("no-backup-before"),
-                      QStringLiteral("Read only the model block and the serial number before writing (the\n"
+                      QStringLiteral("Read only the model block and the serial number before writing (the "
                                      "default with --repeat).")});
     parser.addOption({QStringLiteral("serial-from-file"),
                       QStringLiteral("Write the file's serial number instead of keeping the radio's.")});

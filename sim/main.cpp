@@ -423,7 +423,7 @@ int main(int argc, char* argv[]) {
          QStringLiteral("Answers nothing for S seconds after the End of a write, as a radio that restarts."),
          QStringLiteral("S")},
         {QStringLiteral("swap"),
-         QStringLiteral("After a write and its read-back the radio is taken away: nothing answers for S\n"
+         QStringLiteral("After a write and its read-back the radio is taken away: nothing answers for S "
                         "seconds, then the next radio is there, with the next serial number."),
          QStringLiteral("S")},
         {QStringLiteral("serial"), QStringLiteral("The radio's serial number (up to 16 characters)."),

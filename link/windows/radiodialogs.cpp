@@ -437,6 +437,14 @@ void TfWriteRadio::BatchEnded() {
     SetStatusText(LangText("BatchStopped"));
 }
 
+void TfWriteRadio::done(int result) {
+    // The close box ends a batch too; its probe timer must not outlive the window's port.
+    if (Runner) {
+        Runner->Cancel();
+    }
+    TfTransferDialog::done(result);
+}
+
 void TfWriteRadio::btnCancelClick() {
     // Cancel stops a batch and keeps its list; pressed again, it closes the window.
     if (BatchRunning()) {

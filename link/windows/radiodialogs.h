@@ -104,6 +104,8 @@ public:
     TWriteOptions Options() const;
     const TBatchRunner* Batch() const { return Runner.get(); }
 
+    void done(int result) override;
+
 protected:
     QString InfoText() const override;
     void StartTransfer() override;
