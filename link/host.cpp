@@ -4,27 +4,29 @@
 #include "app/core/language.h"
 
 #include "model/channel.h"
+#include "model/image.h"
 
 namespace {
 
-// What the blocks of radio memory hold.
+// What the blocks of radio memory hold, by the memory map of the image.
 QString RegionOf(int address) {
-    const int imageOffset = address + 16;
+    const int imageOffset = address + ImageMap::RadioStart;
     if (imageOffset >= ChannelOffset(1) && imageOffset < ChannelOffset(MaxChannels + 1)) {
         return LangText("RegionChannel").arg((imageOffset - ChannelOffset(1)) / ChannelRecordSize + 1);
     }
-    if (address >= 288 && address < 312) {
+    if (imageOffset + Clone::BlockSize > ImageMap::SettingsArea &&
+        imageOffset < ImageMap::SettingsArea + ImageMap::SettingsSize) {
         return LangText("RegionSettings");
     }
-    switch (address) {
-    case Clone::ModelAddress:
+    switch (imageOffset) {
+    case ImageMap::ModelBytes:
         return LangText("RegionModel");
-    case Clone::PasswordAddress:
+    case ImageMap::PasswordBlock:
         return LangText("RegionPassword");
-    case Clone::SerialAddress:
-    case Clone::SerialAddress + Clone::BlockSize:
+    case ImageMap::Serial:
+    case ImageMap::Serial + Clone::BlockSize:
         return LangText("RegionSerial");
-    case 352:
+    case ImageMap::WriteTime:
         return LangText("RegionWriteTime");
     default:
         return LangText("RegionOther");
