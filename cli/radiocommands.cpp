@@ -401,9 +401,9 @@ int RunWrite(const QStringList& args) {
 }
 
 const TCliCommand Commands[] = {
-    {"ports", "list the serial ports", RunPorts},
-    {"read", "read a radio into a data file", RunRead},
-    {"write", "write a data file to a radio", RunWrite},
+    {"ports", "List the serial ports", RunPorts},
+    {"read", "Read a radio into a data file", RunRead},
+    {"write", "Write a data file to a radio", RunWrite},
 };
 
 } // namespace
