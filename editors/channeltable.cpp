@@ -64,11 +64,19 @@ TChannelTableModel::TChannelTableModel(QObject* parent) : QAbstractTableModel(pa
     // The rows follow the document, whoever changed it.
     connect(&Document(), &TDocument::Replaced, this, &TChannelTableModel::AllChanged);
     connect(&Document(), &TDocument::ImageChanged, this, [this](int first, int last) {
+        bool any = false;
         for (int channel = 1; channel <= MaxChannels; ++channel) {
             const int record = ChannelOffset(channel);
             if (first < record + ChannelRecordSize && last >= record) {
                 RowChanged(Row(channel));
+                any = true;
             }
+        }
+        // A receive frequency's look names the other channels that hold the same: their cells
+        // change with this one.
+        if (any && rowCount() > 0) {
+            emit dataChanged(index(0, ChCol::RxFreq), index(rowCount() - 1, ChCol::RxFreq),
+                             {Qt::BackgroundRole, Qt::ToolTipRole});
         }
     });
 }

@@ -16,6 +16,8 @@
 
 #include "model/channel.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +28,7 @@
 #include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QUndoStack>
@@ -615,6 +618,23 @@ TEST_F(ChInfoTest, CellsThatNeedALookSayWhy) {
     EXPECT_TRUE(tip(5, ChCol::RxFreq).isEmpty());
     EXPECT_TRUE(Model->data(Cell(1, ChCol::RxFreq), Qt::BackgroundRole).isValid());
     EXPECT_FALSE(Model->data(Cell(5, ChCol::RxFreq), Qt::BackgroundRole).isValid());
+
+    // Channel 5 becoming the same as 3 and 4 changes their looks too: the view must hear of it.
+    QSignalSpy changed(Model, &QAbstractItemModel::dataChanged);
+    Document().Edit(QStringLiteral("Channel 5"), [](TRadioImage& image) {
+        image[std::size_t(ChannelOffset(5) + 10)] = 0x70; // the tones of channels 3 and 4
+        image[std::size_t(ChannelOffset(5) + 11)] = 0x06;
+        return true;
+    });
+    ASSERT_EQ(tip(5, ChCol::RxFreq), LangText("LookTwice").arg(3));
+    const bool toldOfChannel3 =
+        std::any_of(changed.begin(), changed.end(), [this](const QList<QVariant>& args) {
+            const auto from = args.at(0).toModelIndex();
+            const auto to = args.at(1).toModelIndex();
+            return from.row() <= 2 && to.row() >= 2 && from.column() <= ChCol::RxFreq &&
+                   to.column() >= ChCol::RxFreq;
+        });
+    EXPECT_TRUE(toldOfChannel3);
 }
 
 // Fill frequencies from its dialog: a 16-channel ladder from 446.00625 MHz in 12.5 kHz steps.
