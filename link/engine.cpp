@@ -380,6 +380,19 @@ void TTransfer::RequestClose() {
     Emit(TLinkAction::Close);
 }
 
+void TTransfer::OpenReadExchange() {
+    Pause(Clone::StartPauseMs, [this] {
+        RxCount = 0;
+        FlushIn();
+        FlushOut();
+        Pause(Clone::SettlePauseMs, [this] {
+            Arm(TLinkTimer::HeadTime, Clone::HeadTimeMs);
+            SetStatus(TLinkPhase::Waiting);
+            SendHandshake();
+        });
+    });
+}
+
 void TTransfer::SendHandshake() {
     Stage = 1;
     NeedCount = 1;
@@ -504,16 +517,7 @@ void TReadTransfer::StartAttempt() {
     SetProgress(0);
     EnableOk(false);
     ResetAttemptTimers();
-    Pause(Clone::StartPauseMs, [this] {
-        RxCount = 0;
-        FlushIn();
-        FlushOut();
-        Pause(Clone::SettlePauseMs, [this] {
-            Arm(TLinkTimer::HeadTime, Clone::HeadTimeMs);
-            SetStatus(TLinkPhase::Waiting);
-            SendHandshake();
-        });
-    });
+    OpenReadExchange();
 }
 
 void TReadTransfer::ProcessReply() {
@@ -673,20 +677,10 @@ void TWriteTransfer::OnStart() {
     StartRead();
 }
 
-// As a read attempt begins: a pause, both queues flushed, a shorter pause, the handshake.
 void TWriteTransfer::StartRead() {
     Stage = 0;
     ResetAttemptTimers();
-    Pause(Clone::StartPauseMs, [this] {
-        RxCount = 0;
-        FlushIn();
-        FlushOut();
-        Pause(Clone::SettlePauseMs, [this] {
-            Arm(TLinkTimer::HeadTime, Clone::HeadTimeMs);
-            SetStatus(TLinkPhase::Waiting);
-            SendHandshake();
-        });
-    });
+    OpenReadExchange();
 }
 
 // The read-back tries again while its time runs: the radio may still be restarting.

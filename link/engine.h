@@ -223,6 +223,9 @@ protected:
     void RequestClose();
 
     // Shared steps of both directions.
+    // As a read exchange begins: a pause, both queues flushed, a shorter pause, the handshake
+    // with HeadTime running.
+    void OpenReadExchange();
     void SendHandshake();
     void SendHandshakeFrom(int index);
     void AcceptHandshakeAck();
