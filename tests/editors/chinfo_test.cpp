@@ -627,13 +627,12 @@ TEST_F(ChInfoTest, CellsThatNeedALookSayWhy) {
         return true;
     });
     ASSERT_EQ(tip(5, ChCol::RxFreq), LangText("LookTwice").arg(3));
-    const bool toldOfChannel3 =
-        std::any_of(changed.begin(), changed.end(), [this](const QList<QVariant>& args) {
-            const auto from = args.at(0).toModelIndex();
-            const auto to = args.at(1).toModelIndex();
-            return from.row() <= 2 && to.row() >= 2 && from.column() <= ChCol::RxFreq &&
-                   to.column() >= ChCol::RxFreq;
-        });
+    const bool toldOfChannel3 = std::any_of(changed.begin(), changed.end(), [](const QList<QVariant>& args) {
+        const auto from = args.at(0).toModelIndex();
+        const auto to = args.at(1).toModelIndex();
+        return from.row() <= 2 && to.row() >= 2 && from.column() <= ChCol::RxFreq &&
+               to.column() >= ChCol::RxFreq;
+    });
     EXPECT_TRUE(toldOfChannel3);
 }
 
