@@ -393,6 +393,19 @@ void TTransfer::OpenReadExchange() {
     });
 }
 
+void TTransfer::RequestBlock() {
+    QByteArray request;
+    request.append(char(Clone::ReadCommand));
+    request.append(char((Address >> 8) & 0xFF));
+    request.append(char(Address & 0xFF));
+    request.append(char(Clone::BlockSize));
+    Send(request);
+    NeedCount = Clone::DataReplySize;
+    RxCount = 0;
+    AwaitAck = false;
+    Drain([this] { Arm(TLinkTimer::TryTime, Clone::TryTimeMs); });
+}
+
 void TTransfer::SendHandshake() {
     Stage = 1;
     NeedCount = 1;
@@ -578,16 +591,7 @@ void TReadTransfer::NextBlock() {
         });
         return;
     }
-    QByteArray request;
-    request.append(char(Clone::ReadCommand));
-    request.append(char((Address >> 8) & 0xFF));
-    request.append(char(Address & 0xFF));
-    request.append(char(Clone::BlockSize));
-    Send(request);
-    NeedCount = Clone::DataReplySize;
-    RxCount = 0;
-    AwaitAck = false;
-    Drain([this] { Arm(TLinkTimer::TryTime, Clone::TryTimeMs); });
+    RequestBlock();
 }
 
 void TReadTransfer::OnTimer(TLinkTimer timer) {
@@ -772,16 +776,7 @@ void TWriteTransfer::NextReadBlock() {
         return;
     }
     Address = Reading[std::size_t(ReadIndex)];
-    QByteArray request;
-    request.append(char(Clone::ReadCommand));
-    request.append(char((Address >> 8) & 0xFF));
-    request.append(char(Address & 0xFF));
-    request.append(char(Clone::BlockSize));
-    Send(request);
-    NeedCount = Clone::DataReplySize;
-    RxCount = 0;
-    AwaitAck = false;
-    Drain([this] { Arm(TLinkTimer::TryTime, Clone::TryTimeMs); });
+    RequestBlock();
 }
 
 void TWriteTransfer::AfterCheck() {

@@ -228,6 +228,8 @@ protected:
     void OpenReadExchange();
     void SendHandshake();
     void SendHandshakeFrom(int index);
+    // The read request of the block at Address; TryTime runs once it has gone out.
+    void RequestBlock();
     void AcceptHandshakeAck();
     void SendAck();
     // A stage-3 reply that begins with the acknowledge moves on to the next block's address;
